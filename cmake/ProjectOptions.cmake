@@ -1,0 +1,79 @@
+# Compile options shared by every target of the project.
+add_library(atelion_options INTERFACE)
+target_compile_options(atelion_options INTERFACE
+  $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra>
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+target_compile_definitions(atelion_options INTERFACE
+  $<$<CONFIG:Debug>:ATELION_DEBUG=1>)
+
+if(ATELION_SANITIZE)
+  target_compile_options(atelion_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(atelion_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(ATELION_FUZZ)
+  add_custom_target(fuzzers)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz build needs clang (CC=clang-14 CXX=clang++-14)")
+  endif()
+  # clang 14 lacks the concepts feature macro that libstdc++ 12 checks before it
+  # declares std::expected; the compiler does support what that header needs.
+  target_compile_definitions(atelion_options INTERFACE __cpp_concepts=202002L)
+  target_compile_options(atelion_options INTERFACE -Wno-macro-redefined -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(atelion_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# atelion_library(NAME folder SOURCES ... LIBS ...): the static library of one folder.
+function(atelion_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC atelion_options ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# atelion_test(NAME SOURCES ... LIBS ... [GL]): one GoogleTest program under CTest.
+# GL tests need the X server the test command starts; every test runs there.
+function(atelion_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ATELION_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# atelion_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
+function(atelion_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ATELION_BUILD_BENCHMARKS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# atelion_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target,
+# run by CTest for a bounded time on the corpus it grows in the build tree.
+function(atelion_fuzzer name)
+  cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS;SEEDS" ${ARGN})
+  if(NOT ATELION_FUZZ)
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  foreach(seed IN LISTS ARG_SEEDS)
+    file(COPY ${seed} DESTINATION ${corpus})
+  endforeach()
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=4096 -timeout=20 ${corpus})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+endfunction()
