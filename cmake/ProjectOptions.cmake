@@ -77,3 +77,31 @@ function(atelion_fuzzer name)
            COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=4096 -timeout=20 ${corpus})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
+
+# atelion_folder_library(NAME LIBS ... PRIVATE_LIBS ... [TEST_LIBS ...] [EXCLUDE regex...]):
+# the static library of one folder from every source below it (tests/ aside), and
+# one test program per tests/*Test.cpp, so that a suite builds and runs on its own.
+# TEST_LIBS defaults to atelion_testing, whose main owns a QApplication; plain
+# suites pass GTest::gtest_main instead.
+function(atelion_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;TEST_LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  if(NOT ARG_TEST_LIBS)
+    set(ARG_TEST_LIBS atelion_testing)
+  endif()
+  atelion_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
+  file(GLOB test_helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  foreach(test IN LISTS tests)
+    get_filename_component(stem ${test} NAME_WE)
+    atelion_test(${name}_${stem} SOURCES ${test} ${test_helpers} LIBS ${name} ${ARG_TEST_LIBS})
+  endforeach()
+endfunction()

@@ -15,7 +15,15 @@ packages=(
   qtbase5-dev qtbase5-private-dev qtdeclarative5-dev libqt5svg5-dev libqt5opengl5-dev
   # libraries
   libboost-dev libboost-fiber-dev libboost-filesystem-dev libboost-thread-dev
+  libboost-iostreams-dev libboost-program-options-dev
   libeigen3-dev libabsl-dev liblz4-dev zlib1g-dev
+  libhdf5-dev hdf5-tools libglew-dev
+  libassimp-dev assimp-utils
+  nlohmann-json3-dev libjsoncpp-dev libtinyxml-dev
+  # UV unwrapping library
+  libcgal-dev libcgal-demo libpolyclipping-dev libopenmesh-dev
+  libsuitesparse-dev libopenblas-dev liblapack-dev
+  libarpack2-dev libarpack++2-dev libarmadillo-dev libembree-dev
 )
 
 missing=()
