@@ -1,0 +1,184 @@
+#include "zdkqt/surfaces/HalfFloat.h"
+#include "zdkqt/surfaces/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Zdk::Surfaces;
+
+namespace {
+
+template <class T>
+Surface surfaceOf(std::uint32_t width, std::uint32_t height, PixelFormat format, const std::vector<T>& values)
+{
+    Surface surface(SurfaceLayout(width, height, format), surfaceAlignment);
+    std::memcpy(surface.data, values.data(), values.size() * sizeof(T));
+    return surface;
+}
+
+template <class T>
+std::vector<T> pixelsOf(const Surface& surface)
+{
+    std::vector<T> values(std::size_t{surface.width()} * surface.height() * pixelFormatChannelCount(surface.format()));
+    const std::size_t rowValues = values.size() / surface.height();
+    for (std::uint32_t y = 0; y < surface.height(); ++y)
+        std::memcpy(values.data() + y * rowValues, surface.row(y), rowValues * sizeof(T));
+    return values;
+}
+
+} // namespace
+
+TEST(PixelFormatTest, PropertiesFollowTheFormatTable)
+{
+    EXPECT_EQ(pixelFormatFromComponents(PF_LUM8, 3), PF_RGB8);
+    EXPECT_EQ(pixelFormatFromComponents(PF_LUM8, 4), PF_RGBA8);
+    EXPECT_EQ(pixelFormatFromComponents(PF_LUM16F, 2), PF_LUMALPHA16F);
+    EXPECT_EQ(pixelFormatFromComponents(PF_LUM16, 0), PF_UNKNOWN);
+    EXPECT_EQ(pixelFormatFromComponents(PF_RGB8, 1), PF_UNKNOWN);
+    EXPECT_EQ(pixelFormatComponentType(PF_BGRA8), PF_LUM8);
+    EXPECT_EQ(pixelFormatComponentType(PF_RGB16F), PF_LUM16F);
+    EXPECT_EQ(pixelFormatChannelCount(PF_BGR8), 3u);
+    EXPECT_EQ(pixelFormatChannelCount(PF_UNKNOWN), 0u);
+    EXPECT_EQ(pixelFormatChannelCount(static_cast<PixelFormat>(40)), 0u);
+    EXPECT_EQ(pixelFormatBytesPerPixel(PF_RGBA32F), 16u);
+    EXPECT_TRUE(pixelFormatIsLuminance(PF_UNKNOWN));
+    EXPECT_FALSE(pixelFormatHasAlpha(PF_UNKNOWN));
+    EXPECT_TRUE(pixelFormatIsFloat(PF_LUM16F));
+    EXPECT_FALSE(pixelFormatIsFloat(PF_RGBA16));
+    EXPECT_EQ(pixelFormatRowPitch(3, PF_RGB8, false), -9);
+}
+
+TEST(SurfaceTest, LayoutPacksRowsTopDown)
+{
+    EXPECT_EQ(SurfaceLayout(3, 2, PF_RGB8).pitch, 9);
+    const SurfaceLayout layout(3, 2, PF_RGBA32F);
+    EXPECT_EQ(layout.pitch, 48);
+    EXPECT_EQ(layout.alphaFormat, AF_STRAIGHT);
+    EXPECT_EQ(layout.colorSpace, CS_SRGB);
+}
+
+TEST(SurfaceTest, AllocationIsAlignedAndKeepsRowDirection)
+{
+    SurfaceLayout layout(3, 4, PF_LUM32F);
+    layout.pitch = -12;
+    Surface bottomUp(layout, 64);
+    EXPECT_EQ(bottomUp.pitch(), -12);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bottomUp.row(3)) % 64, 0u);
+    EXPECT_EQ(bottomUp.byteSize(), 48u);
+
+    layout.pitch = 0;
+    EXPECT_EQ(Surface(layout, 64).pitch(), 12);
+
+    SurfaceLayout padded(10, 2, PF_RGBA8);
+    padded.pitch = 64;
+    EXPECT_EQ(Surface(padded, 64).pitch(), 64);
+
+    EXPECT_TRUE(Surface(SurfaceLayout(0, 5, PF_RGBA8), 64).isEmpty());
+}
+
+TEST(SurfaceTest, MovesTransferOwnershipAndRunTheDeleterOnce)
+{
+    int released = 0;
+    std::vector<std::uint8_t> pixels(4);
+    {
+        Surface owner(pixels.data(), SurfaceLayout(1, 1, PF_RGBA8), [&] { ++released; });
+        Surface moved(std::move(owner));
+        EXPECT_TRUE(owner.isEmpty());
+        EXPECT_EQ(owner.width(), 1u);
+        Surface assigned;
+        assigned = std::move(moved);
+        assigned = std::move(assigned);
+        EXPECT_EQ(released, 0);
+        const Surface view = assigned.view();
+        EXPECT_EQ(view.data, assigned.data);
+        EXPECT_FALSE(view.deleter);
+    }
+    EXPECT_EQ(released, 1);
+}
+
+TEST(SurfaceTest, FlippingTwiceRestoresTheSurface)
+{
+    Surface surface(SurfaceLayout(2, 3, PF_LUM8), 64);
+    auto* const data = surface.data;
+    surface.flipVertically();
+    EXPECT_EQ(surface.data, data + 4);
+    EXPECT_EQ(surface.pitch(), -2);
+    surface.flipVertically();
+    EXPECT_EQ(surface.data, data);
+    EXPECT_EQ(surface.pitch(), 2);
+    EXPECT_EQ(Surface().subView(1, 1, 5, 5).width(), 0u);
+}
+
+TEST(SurfaceConversionTest, ConvertsBetweenComponentTypesAndChannelCounts)
+{
+    const auto rgb = surfaceOf<std::uint8_t>(1, 1, PF_RGB8, {10, 20, 30});
+    Surface bgra;
+    rgb.convertTo(bgra, PF_BGRA8);
+    EXPECT_EQ(pixelsOf<std::uint8_t>(bgra), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+
+    Surface rgba16;
+    bgra.convertTo(rgba16, PF_RGBA16);
+    EXPECT_EQ(pixelsOf<std::uint16_t>(rgba16), (std::vector<std::uint16_t>{2570, 5140, 7710, 65535}));
+
+    Surface lum16;
+    surfaceOf<std::uint8_t>(1, 1, PF_BGR8, {30, 20, 10}).convertTo(lum16, PF_LUM16);
+    EXPECT_EQ(pixelsOf<std::uint16_t>(lum16), (std::vector<std::uint16_t>{5140}));
+
+    Surface grey;
+    surfaceOf<std::uint8_t>(3, 1, PF_RGB8, {255, 255, 255, 1, 1, 1, 0, 0, 1}).convertTo(grey, PF_LUM8);
+    EXPECT_EQ(pixelsOf<std::uint8_t>(grey), (std::vector<std::uint8_t>{255, 1, 0}));
+
+    Surface narrowed;
+    surfaceOf<float>(4, 1, PF_LUM32F, {1.5f, -0.1f, 0.5f, 0.25f}).convertTo(narrowed, PF_LUM8);
+    EXPECT_EQ(pixelsOf<std::uint8_t>(narrowed), (std::vector<std::uint8_t>{255, 0, 128, 64}));
+}
+
+TEST(SurfaceConversionTest, HalfFloatsRoundTripAndMissingAlphaIsOpaque)
+{
+    const auto luminance = surfaceOf<float>(2, 1, PF_LUMALPHA32F, {0.25f, 0.5f, -2.0f, 1.0f});
+    Surface half;
+    luminance.convertTo(half, PF_RGBA16F);
+    const auto halves = pixelsOf<std::uint16_t>(half);
+    EXPECT_EQ(halves[0], floatToHalf(0.25f));
+    EXPECT_EQ(halves[3], 0x3800); // 0.5
+    EXPECT_FLOAT_EQ(halfToFloat(halves[4]), -2.0f);
+    EXPECT_EQ(halves[7], 0x3C00);
+
+    Surface back;
+    half.convertTo(back, PF_LUMALPHA32F);
+    EXPECT_EQ(pixelsOf<float>(back), (std::vector<float>{0.25f, 0.5f, -2.0f, 1.0f}));
+
+    Surface withAlpha;
+    surfaceOf<float>(1, 1, PF_LUM32F, {0.75f}).convertTo(withAlpha, PF_LUMALPHA32F);
+    EXPECT_EQ(pixelsOf<float>(withAlpha), (std::vector<float>{0.75f, 1.0f}));
+
+    Surface eightBit;
+    surfaceOf<std::uint16_t>(3, 1, PF_LUM16F, {0x3C00, 0x3800, 0xB400}).convertTo(eightBit, PF_LUM8);
+    EXPECT_EQ(pixelsOf<std::uint8_t>(eightBit), (std::vector<std::uint8_t>{255, 128, 0}));
+}
+
+TEST(SurfaceConversionTest, BottomUpSourceKeepsRowOrder)
+{
+    auto source = surfaceOf<std::uint8_t>(1, 2, PF_LUM8, {10, 20});
+    source.flipVertically();
+    Surface converted;
+    source.convertTo(converted, PF_LUM32F);
+    EXPECT_LT(converted.pitch(), 0);
+    EXPECT_EQ(pixelsOf<float>(converted), (std::vector<float>{20 / 255.0f, 10 / 255.0f}));
+}
+
+TEST(SurfaceConversionTest, ConvertIntoRefusesADestinationOfAnotherSize)
+{
+    const auto source = surfaceOf<std::uint8_t>(2, 2, PF_LUM8, {1, 2, 3, 4});
+    Surface smaller(SurfaceLayout(1, 1, PF_LUM32F), 64);
+    *reinterpret_cast<float*>(smaller.data) = 7.0f;
+    source.convertInto(smaller);
+    EXPECT_EQ(*reinterpret_cast<float*>(smaller.data), 7.0f);
+
+    Surface empty;
+    empty.layout.format = PF_LUM16;
+    source.convertInto(empty);
+    EXPECT_EQ(pixelsOf<std::uint16_t>(empty), (std::vector<std::uint16_t>{257, 514, 771, 1028}));
+}
