@@ -1,0 +1,100 @@
+#include "zdkqt/MurmurHash.h"
+
+#include <bit>
+#include <cstring>
+
+namespace Zdk {
+namespace {
+
+constexpr std::uint64_t kC1 = 0x87c37b91114253d5ull;
+constexpr std::uint64_t kC2 = 0x4cf5ad432745937full;
+
+std::uint64_t loadLittleEndian64(const unsigned char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+} // namespace
+
+void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t seed, std::uint64_t out[2])
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint64_t blockCount = length / 16;
+
+    std::uint64_t h1 = seed;
+    std::uint64_t h2 = seed;
+
+    for (std::uint64_t i = 0; i < blockCount; ++i) {
+        std::uint64_t k1 = loadLittleEndian64(bytes + i * 16);
+        std::uint64_t k2 = loadLittleEndian64(bytes + i * 16 + 8);
+
+        k1 *= kC1;
+        k1 = std::rotl(k1, 31);
+        k1 *= kC2;
+        h1 ^= k1;
+        h1 = std::rotl(h1, 27);
+        h1 += h2;
+        h1 = h1 * 5 + 0x52dce729;
+
+        k2 *= kC2;
+        k2 = std::rotl(k2, 33);
+        k2 *= kC1;
+        h2 ^= k2;
+        h2 = std::rotl(h2, 31);
+        h2 += h1;
+        h2 = h2 * 5 + 0x38495ab5;
+    }
+
+    const unsigned char* tail = bytes + blockCount * 16;
+    std::uint64_t k1 = 0;
+    std::uint64_t k2 = 0;
+    switch (length & 15) {
+    case 15: k2 ^= std::uint64_t(tail[14]) << 48; [[fallthrough]];
+    case 14: k2 ^= std::uint64_t(tail[13]) << 40; [[fallthrough]];
+    case 13: k2 ^= std::uint64_t(tail[12]) << 32; [[fallthrough]];
+    case 12: k2 ^= std::uint64_t(tail[11]) << 24; [[fallthrough]];
+    case 11: k2 ^= std::uint64_t(tail[10]) << 16; [[fallthrough]];
+    case 10: k2 ^= std::uint64_t(tail[9]) << 8; [[fallthrough]];
+    case 9:
+        k2 ^= std::uint64_t(tail[8]);
+        k2 *= kC2;
+        k2 = std::rotl(k2, 33);
+        k2 *= kC1;
+        h2 ^= k2;
+        [[fallthrough]];
+    case 8: k1 ^= std::uint64_t(tail[7]) << 56; [[fallthrough]];
+    case 7: k1 ^= std::uint64_t(tail[6]) << 48; [[fallthrough]];
+    case 6: k1 ^= std::uint64_t(tail[5]) << 40; [[fallthrough]];
+    case 5: k1 ^= std::uint64_t(tail[4]) << 32; [[fallthrough]];
+    case 4: k1 ^= std::uint64_t(tail[3]) << 24; [[fallthrough]];
+    case 3: k1 ^= std::uint64_t(tail[2]) << 16; [[fallthrough]];
+    case 2: k1 ^= std::uint64_t(tail[1]) << 8; [[fallthrough]];
+    case 1:
+        k1 ^= std::uint64_t(tail[0]);
+        k1 *= kC1;
+        k1 = std::rotl(k1, 31);
+        k1 *= kC2;
+        h1 ^= k1;
+        break;
+    default:
+        break;
+    }
+
+    h1 ^= length;
+    h2 ^= length;
+    h1 += h2;
+    h2 += h1;
+    h1 = fmix64(h1);
+    h2 = fmix64(h2);
+    h1 += h2;
+    h2 += h1;
+
+    out[0] = h1;
+    out[1] = h2;
+}
+
+} // namespace Zdk
