@@ -1,0 +1,157 @@
+#include "plessa_sdk.h"
+#include "uvsdk/api/Boundary.h"
+#include "uvsdk/api/Handles.h"
+#include "uvsdk/api/SceneManager.h"
+#include "uvsdk/mesh/ChartEngine.h"
+#include "uvsdk/mesh/Mesh.h"
+#include "uvsdk/mesh/SourceMesh.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace plessa::api;
+
+namespace plessa::api {
+// Built by plessa_elongated_chart_resources_new once the flattening and the
+// medial structure of elongated charts are part of the library.
+struct ElongatedChartResources
+{
+    mesh::Mesh* chart = nullptr;
+    double medialLength = 0.0;
+    double elongationRatio = 0.0;
+};
+} // namespace plessa::api
+
+namespace {
+
+// The segmentation frame: null handles give -2, everything else runs inside
+// one chart update that is closed on every path; a caught exception gives -1.
+// `seam` returns 0 when the seamer ran and answered 0, -4 when it answered
+// non-zero, -3 when no seamer exists for the request.
+template <typename Seam>
+int32_t segment(plessa_scene_manager* scene_manager, const void* target, Seam&& seam)
+{
+    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+        if (!scene_manager || !target)
+            return PLESSA_STATUS_EXCEPTION;
+        SceneManager& manager = *fromHandle(scene_manager);
+        ChartUpdate update(*manager.chartEngines);
+        return seam(manager);
+    });
+}
+
+// Seamers of the library's seam search, partitioning and imported-seam
+// families are not part of this build: the request selects no seamer.
+int32_t noSeamer(SceneManager&)
+{
+    return PLESSA_STATUS_UNSUPPORTED;
+}
+
+// Cuts every edge of the chart that has a face on both sides, so each face
+// becomes a chart of its own. A halfedge whose opposite was cut earlier in
+// the walk has none any more and is skipped.
+int32_t cutAllEdges(SceneManager& manager, mesh::Mesh& chart)
+{
+    // A chart of another scene manager would be cut in the wrong mesh.
+    const auto& engines = manager.chartEngines->chartEngines();
+    if (std::find(engines.begin(), engines.end(), chart.chartEngine()) == engines.end())
+        return PLESSA_STATUS_EXCEPTION;
+    mesh::SourceMesh& source = chart.chartEngine()->sourceMesh();
+    const uint32_t meshIndex = manager.scene->meshIndex(source);
+    std::vector<mesh::Halfedge*> halfedges;
+    for (const mesh::Face* face : chart.faces()) {
+        for (mesh::Halfedge* halfedge : *face)
+            halfedges.push_back(halfedge);
+    }
+    for (mesh::Halfedge* halfedge : halfedges) {
+        if (halfedge->opposite())
+            manager.scene->cutEdge(meshIndex, *halfedge);
+    }
+    return PLESSA_STATUS_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t plessa_segmentation_all_seamer_chart(plessa_scene_manager* scene_manager, plessa_chart* chart)
+{
+    return segment(scene_manager, chart, [&](SceneManager& manager) { return cutAllEdges(manager, *fromHandle(chart)); });
+}
+
+int32_t plessa_segmentation_from_user_imported_uvs(plessa_scene_manager* scene_manager,
+                                                   plessa_chart_engine* chart_engine)
+{
+    return segment(scene_manager, chart_engine, noSeamer);
+}
+
+int32_t plessa_segmentation_cmp_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
+                                      const plessa_segmentation_cmp_parameters*)
+{
+    return segment(scene_manager, chart, noSeamer);
+}
+
+int32_t plessa_segmentation_cmp_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine, int32_t,
+                                     const plessa_segmentation_cmp_parameters*)
+{
+    return segment(scene_manager, chart_engine, noSeamer);
+}
+
+int32_t plessa_segmentation_meta_seamer_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
+                                              const plessa_segmentation_meta_seamer_parameters*, const float*)
+{
+    return segment(scene_manager, chart, noSeamer);
+}
+
+int32_t plessa_segmentation_meta_seamer_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine,
+                                             int32_t, const plessa_segmentation_meta_seamer_parameters*, const float*)
+{
+    return segment(scene_manager, chart_engine, noSeamer);
+}
+
+int32_t plessa_segmentation_seamster_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
+                                           const plessa_segmentation_seamster_parameters*, const float*)
+{
+    return segment(scene_manager, chart, noSeamer);
+}
+
+int32_t plessa_segmentation_seamster_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine,
+                                          int32_t, const plessa_segmentation_seamster_parameters*, const float*)
+{
+    return segment(scene_manager, chart_engine, noSeamer);
+}
+
+plessa_elongated_chart_resources* plessa_elongated_chart_resources_new(plessa_chart* chart, int32_t* status)
+{
+    return guardResult<plessa_elongated_chart_resources*>(status, PLESSA_STATUS_OK, PLESSA_STATUS_EXCEPTION, nullptr,
+                                                          [&](int32_t& st) -> plessa_elongated_chart_resources* {
+        // Without the flattening of elongated charts no chart yields resources.
+        st = chart ? PLESSA_STATUS_OUT_OF_RANGE : PLESSA_STATUS_NULL_ARGUMENT;
+        return nullptr;
+    });
+}
+
+void plessa_elongated_chart_resources_delete(plessa_elongated_chart_resources* resources)
+{
+    guardVoid([&] { delete fromHandle(resources); });
+}
+
+int32_t plessa_is_elongated_chart(const plessa_elongated_chart_resources* resources, const float* threshold)
+{
+    if (!resources)
+        return 0;
+    const double limit = threshold ? static_cast<double>(*threshold) : 20.0;
+    return fromHandle(resources)->elongationRatio >= limit ? 1 : 0;
+}
+
+int32_t plessa_segmentation_elongated_chart(plessa_scene_manager* scene_manager, plessa_chart* chart,
+                                            const plessa_elongated_chart_resources* resources, const float*)
+{
+    return segment(scene_manager, chart, [&](SceneManager&) -> int32_t {
+        // Resources only come from plessa_elongated_chart_resources_new,
+        // which builds none in this build.
+        return resources ? PLESSA_STATUS_UNSUPPORTED : PLESSA_STATUS_EXCEPTION;
+    });
+}
+
+} // extern "C"
