@@ -20,4 +20,10 @@ bool QIODevice_SharedBuffer::open(OpenMode mode)
     return QIODevice_AlignedBuffer::open(mode);
 }
 
+void QIODevice_SharedBuffer::close()
+{
+    QIODevice_AlignedBuffer::close();
+    m_pinned.reset();
+}
+
 } // namespace Zdk

@@ -18,6 +18,9 @@ public:
     explicit QIODevice_SharedBuffer(SharedAlignedBuffer* holder, QObject* parent = nullptr);
 
     bool open(OpenMode mode) override;
+    // Lets go of the bytes, so that a closed reader does not force the next
+    // writer on the holder to copy them.
+    void close() override;
 
 private:
     SharedAlignedBuffer* m_holder;
