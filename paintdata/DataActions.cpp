@@ -1,0 +1,27 @@
+#include "paintdata/PaintDataClasses.h"
+
+#include "paintdata/DataClassDefinition.h"
+
+namespace Zdk::PaintData {
+
+ZDK_DATA_CLASS_DEFINE(DataStackActions, DataObjectBase, ZDK_DataStackActions_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionBase, DataObjectBase, ZDK_DataActionBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionSeparator, DataActionBase, ZDK_DataActionSeparator_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionAnchor, DataActionSeparator, ZDK_DataActionAnchor_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionBrushBase, DataActionBase, ZDK_DataActionBrushBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionPaintBase, DataActionBrushBase, ZDK_DataActionPaintBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionPaint, DataActionPaintBase, ZDK_DataActionPaint_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionPaintProj, DataActionPaintBase, ZDK_DataActionPaintProj_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionClone, DataActionBrushBase, ZDK_DataActionClone_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionSmudge, DataActionBrushBase, ZDK_DataActionSmudge_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionEraser, DataActionBrushBase, ZDK_DataActionEraser_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionDecal, DataActionBase, ZDK_DataActionDecal_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFill, DataActionSeparator, ZDK_DataActionFill_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFilterBase, DataActionSeparator, ZDK_DataActionFilterBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFilterColorSelection, DataActionFilterBase, ZDK_DataActionFilterColorSelection_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFilterCompareOp, DataActionFilterBase, ZDK_DataActionFilterCompareOp_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFilterLevels, DataActionFilterBase, ZDK_DataActionFilterLevels_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionFilterProcedural, DataActionFilterBase, ZDK_DataActionFilterProcedural_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataActionGroup, DataActionSeparator, ZDK_DataActionGroup_MEMBERS)
+
+} // namespace Zdk::PaintData

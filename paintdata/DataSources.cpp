@@ -1,0 +1,21 @@
+#include "paintdata/PaintDataClasses.h"
+
+#include "paintdata/DataClassDefinition.h"
+
+namespace Zdk::PaintData {
+
+ZDK_DATA_CLASS_DEFINE(DataReferenceBinding, DataContentBase, ZDK_DataReferenceBinding_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataProceduralIOBase, DataColorSpaceOverride, ZDK_DataProceduralIOBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataProceduralInput, DataProceduralIOBase, ZDK_DataProceduralInput_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataProceduralOutput, DataProceduralIOBase, ZDK_DataProceduralOutput_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceBase, DataObjectBase, ZDK_DataSourceBase_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceBitmap, DataSourceBase, ZDK_DataSourceBitmap_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceUniform, DataSourceBase, ZDK_DataSourceUniform_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceUniformJitter, DataSourceUniform, ZDK_DataSourceUniformJitter_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceProcedural, DataSourceBase, ZDK_DataSourceProcedural_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataSourceReference, DataSourceBase, ZDK_DataSourceReference_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataReference, DataObjectBase, ZDK_DataReference_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataProcedural, DataObjectBase, ZDK_DataProcedural_MEMBERS)
+ZDK_DATA_CLASS_DEFINE(DataProceduralInputsSource, DataObjectBase, ZDK_DataProceduralInputsSource_MEMBERS)
+
+} // namespace Zdk::PaintData
