@@ -120,7 +120,7 @@ void flattenFloatRows(const Surface& input, Surface& output, const ChannelBackgr
 
 } // namespace
 
-Surface flattenAlphaOverColor(const Surface& input, const Eigen::Vector3f& background)
+Surface flattenAlphaOverColor(const Surface& input, const Rgb& background)
 {
     const PixelFormat format = input.format();
     const std::uint32_t channels = pixelFormatChannelCount(format);
@@ -131,15 +131,17 @@ Surface flattenAlphaOverColor(const Surface& input, const Eigen::Vector3f& backg
     if (output.isEmpty())
         return output;
 
-    if ((background.array().abs() <= 0.00001f).all()) {
+    constexpr float blackTolerance = 0.00001f;
+    if (std::abs(background.red) <= blackTolerance && std::abs(background.green) <= blackTolerance
+        && std::abs(background.blue) <= blackTolerance) {
         input.convertInto(output);
         return output;
     }
 
-    const float mean = ((background.z() + background.y()) + background.x()) / 3.0f;
+    const float mean = ((background.blue + background.green) + background.red) / 3.0f;
     const ChannelBackground perChannel = channels == 2
         ? ChannelBackground{mean, 0.0f, 0.0f, 0.0f}
-        : ChannelBackground{background.x(), background.y(), background.z(), 0.0f};
+        : ChannelBackground{background.red, background.green, background.blue, 0.0f};
     switch (format) {
     case PF_LUMALPHA8:
     case PF_RGBA8:

@@ -1,9 +1,8 @@
 #pragma once
 // Removes the alpha of a premultiplied surface by compositing it over an
 // opaque colour, for renderers that take no transparency.
+#include "zdkqt/Rgb.h"
 #include "zdkqt/surfaces/Surface.h"
-
-#include <Eigen/Core>
 
 namespace Zdk {
 
@@ -13,6 +12,6 @@ namespace Zdk {
 // PF_LUMALPHA16, PF_RGBA16, PF_LUMALPHA32F and PF_RGBA32F; two-channel
 // formats composite over the mean of the background. Other formats, and any
 // format over black, are converted without compositing.
-Surfaces::Surface flattenAlphaOverColor(const Surfaces::Surface& input, const Eigen::Vector3f& background);
+Surfaces::Surface flattenAlphaOverColor(const Surfaces::Surface& input, const Rgb& background);
 
 } // namespace Zdk

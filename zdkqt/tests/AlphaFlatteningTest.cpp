@@ -16,12 +16,12 @@ TEST(AlphaFlatteningTest, EightBitMatchesTheFixedPointRule)
         pixels.push_back(i % 2 ? 128 : 0);
         pixels.push_back(i % 2 ? 128 : 0);
     }
-    const Surface flattened = flattenAlphaOverColor(makeSurface(17, 1, PF_LUMALPHA8, pixels), {1.0f, 1.0f, 1.0f});
+    const Surface flattened = flattenAlphaOverColor(makeSurface(17, 1, PF_LUMALPHA8, pixels), Rgb{1.0f, 1.0f, 1.0f});
     EXPECT_EQ(flattened.format(), PF_LUM8);
     EXPECT_EQ(pixelValues<std::uint8_t>(flattened), std::vector<std::uint8_t>(17, 255));
 
     const Surface grey = flattenAlphaOverColor(makeSurface<std::uint8_t>(1, 1, PF_LUMALPHA8, {10, 192}),
-                                               {0.5f, 0.5f, 0.5f});
+                                               Rgb{0.5f, 0.5f, 0.5f});
     // B = 32768, k = 63 x 257 = 16191, t = 8095, (8095 + 128) >> 8 = 32.
     EXPECT_EQ(pixelValues<std::uint8_t>(grey), std::vector<std::uint8_t>{42});
 }
@@ -30,7 +30,7 @@ TEST(AlphaFlatteningTest, FourChannelEightBitKeepsMemoryOrder)
 {
     for (PixelFormat format : {PF_RGBA8, PF_BGRA8}) {
         const Surface flattened = flattenAlphaOverColor(makeSurface<std::uint8_t>(1, 1, format, {0, 0, 0, 0}),
-                                                        {1.0f, 0.0f, 0.0f});
+                                                        Rgb{1.0f, 0.0f, 0.0f});
         EXPECT_EQ(flattened.format(), PF_RGB8);
         EXPECT_EQ(pixelValues<std::uint8_t>(flattened), (std::vector<std::uint8_t>{255, 0, 0}));
     }
@@ -39,12 +39,12 @@ TEST(AlphaFlatteningTest, FourChannelEightBitKeepsMemoryOrder)
 TEST(AlphaFlatteningTest, SixteenBitRoundsTheBackgroundTermAsSpecified)
 {
     const Surface two = flattenAlphaOverColor(
-        makeSurface<std::uint16_t>(2, 1, PF_LUMALPHA16, {1000, 65535, 0, 0}), {0.5f, 0.5f, 0.5f});
+        makeSurface<std::uint16_t>(2, 1, PF_LUMALPHA16, {1000, 65535, 0, 0}), Rgb{0.5f, 0.5f, 0.5f});
     EXPECT_EQ(two.format(), PF_LUM16);
     EXPECT_EQ(pixelValues<std::uint16_t>(two), (std::vector<std::uint16_t>{1001, 32768}));
 
     const Surface four = flattenAlphaOverColor(makeSurface<std::uint16_t>(1, 1, PF_RGBA16, {0, 0, 0, 0}),
-                                               {0.5f, 0.25f, 1.0f});
+                                               Rgb{0.5f, 0.25f, 1.0f});
     EXPECT_EQ(four.format(), PF_RGB16);
     EXPECT_EQ(pixelValues<std::uint16_t>(four), (std::vector<std::uint16_t>{32768, 16385, 65535}));
 }
@@ -52,13 +52,13 @@ TEST(AlphaFlatteningTest, SixteenBitRoundsTheBackgroundTermAsSpecified)
 TEST(AlphaFlatteningTest, FloatCompositesPerChannel)
 {
     const Surface flattened = flattenAlphaOverColor(
-        makeSurface<float>(1, 1, PF_RGBA32F, {0.25f, 0.0f, 0.0f, 0.5f}), {0.5f, 0.5f, 0.5f});
+        makeSurface<float>(1, 1, PF_RGBA32F, {0.25f, 0.0f, 0.0f, 0.5f}), Rgb{0.5f, 0.5f, 0.5f});
     EXPECT_EQ(flattened.format(), PF_RGB32F);
     EXPECT_EQ(pixelValues<float>(flattened), (std::vector<float>{0.5f, 0.25f, 0.25f}));
 
     auto bottomUp = makeSurface<float>(1, 2, PF_LUMALPHA32F, {0.1f, 1.0f, 0.0f, 0.0f});
     bottomUp.flipVertically();
-    const Surface fromBottomUp = flattenAlphaOverColor(bottomUp, {0.2f, 0.3f, 0.4f});
+    const Surface fromBottomUp = flattenAlphaOverColor(bottomUp, Rgb{0.2f, 0.3f, 0.4f});
     EXPECT_FLOAT_EQ(pixelValues<float>(fromBottomUp)[0], 0.3f);
     EXPECT_FLOAT_EQ(pixelValues<float>(fromBottomUp)[1], 0.1f);
 }
@@ -82,7 +82,7 @@ TEST(AlphaFlatteningTest, BlackBackgroundOrUnhandledFormatDropsTheAlpha)
         Surface dropped;
         input.convertTo(dropped, pixelFormatFromComponents(pixelFormatComponentType(c.format),
                                                           pixelFormatChannelCount(c.format) - 1));
-        const Eigen::Vector3f background = c.format == PF_RGBA16F ? Eigen::Vector3f(1, 1, 1) : Eigen::Vector3f(0, 0, 0);
+        const Rgb background = c.format == PF_RGBA16F ? Rgb{1, 1, 1} : Rgb{0, 0, 0};
         EXPECT_EQ(pixelValues<std::uint8_t>(flattenAlphaOverColor(input, background)), pixelValues<std::uint8_t>(dropped))
             << "format " << c.format;
     }
