@@ -1,0 +1,101 @@
+#include "uvsdk/mesh/Face.h"
+
+#include "uvsdk/mesh/Vertex.h"
+#include "uvsdk/util/NumericCast.h"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace mesh {
+
+Face::Kind Face::kindOf(std::uint32_t n)
+{
+    if (n < 3)
+        throw std::logic_error("Face does not have enough vertices (" + std::to_string(n) + ")");
+    return n == 3 ? Triangle : n == 4 ? Quad : Polygon;
+}
+
+std::uint32_t Face::nbVertices() const
+{
+    if (!halfedge_)
+        return 0;
+    std::uint64_t count = 0;
+    const Halfedge* h = halfedge_;
+    do {
+        h = h->next();
+        ++count;
+    } while (h && h != halfedge_);
+    return utilities::toU32(count);
+}
+
+Point Face::newellVector(FaceHalfedgeIterator begin, FaceHalfedgeIterator end)
+{
+    Point n = Point::Zero();
+    std::size_t count = 0;
+    for (FaceHalfedgeIterator it = begin; !(it == end) && count < 3; ++it)
+        ++count;
+    if (count < 3)
+        return n;
+    const Point& d = *(*begin)->vertex()->position();
+    for (FaceHalfedgeIterator it = begin; !(it == end); ++it) {
+        const Point& a = *it->vertex()->position();
+        const Point& b = *it->next()->vertex()->position();
+        n.x() += (a.y() - b.y()) * ((a.z() - d.z()) + (b.z() - d.z()));
+        n.y() += (a.z() - b.z()) * ((a.x() - d.x()) + (b.x() - d.x()));
+        n.z() += (a.x() - b.x()) * ((a.y() - d.y()) + (b.y() - d.y()));
+    }
+    return n;
+}
+
+void FaceFrame::basisAround(const Point& n, Point& first, Point& second)
+{
+    const float s = std::copysign(1.0f, n.z());
+    const float a = -1.0f / (s + n.z());
+    const float b = n.x() * n.y() * a;
+    first = Point(1.0f + s * n.x() * n.x() * a, s * b, -s * n.x());
+    second = Point(b, s + n.y() * n.y() * a, -n.y());
+}
+
+FaceFrame FaceFrame::fromFace(const Face& face)
+{
+    FaceFrame frame;
+    frame.origin = *face.halfedge()->vertex()->position();
+    basisAround(face.normal(), frame.firstAxis, frame.secondAxis);
+    return frame;
+}
+
+void Face::computeNormalAndArea()
+{
+    const Point n = newellVector(begin(), end());
+    const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
+    normal_ = n / length;
+    area_ = length * 0.5f;
+}
+
+void Face::computeCentroid()
+{
+    float su = 0.f, sv = 0.f;
+    const Halfedge* h = halfedge_;
+    Point2 a = frame_.project(*h->vertex()->position());
+    do {
+        const Point2 b = frame_.project(*h->next()->vertex()->position());
+        const float c = a.x() * b.y() - b.x() * a.y();
+        su += (a.x() + b.x()) * c;
+        sv += (a.y() + b.y()) * c;
+        a = b;
+        h = h->next();
+    } while (h != halfedge_);
+    centroid_ = frame_.unproject(Point2(su / (6.f * area_), sv / (6.f * area_)));
+}
+
+void Face::initialize(std::vector<FaceTriangle>& triangles)
+{
+    computeNormalAndArea();
+    frame_ = FaceFrame::fromFace(*this);
+    computeCentroid();
+    triangulate(triangles);
+}
+
+} // namespace mesh

@@ -1,0 +1,230 @@
+// Chart accessors, growth from a seed face, rebuild and consistency check.
+
+#include "uvsdk/mesh/Mesh.h"
+
+#include "uvsdk/mesh/ChartEngine.h"
+#include "uvsdk/mesh/ChartEnginesManager.h"
+#include "uvsdk/mesh/Circulators.h"
+#include "uvsdk/mesh/ElementProperty.h"
+#include "uvsdk/mesh/SourceMesh.h"
+#include "uvsdk/util/NumericCast.h"
+
+#include <algorithm>
+
+namespace mesh {
+
+Mesh::Mesh(ChartEngine* engine) : engine_(engine) {}
+
+Mesh::Mesh(ChartEngine* engine, Face* seed) : engine_(engine)
+{
+    growFromFace(seed);
+}
+
+std::uint32_t Mesh::nbVertices() const
+{
+    return utilities::toU32(vertices_.size());
+}
+
+std::uint32_t Mesh::nbFaces() const
+{
+    return utilities::toU32(faces_.size());
+}
+
+std::uint32_t Mesh::nbBoundaries() const
+{
+    return utilities::toU32(boundaries_.size());
+}
+
+bool Mesh::hasBoundary() const
+{
+    return std::any_of(boundaries_.begin(), boundaries_.end(), [](const BoundaryLoop& l) { return l.size() >= 3; });
+}
+
+bool Mesh::allVerticesHaveUVs() const
+{
+    return std::all_of(vertices_.begin(), vertices_.end(), [](const Vertex* v) { return v->hasUV(); });
+}
+
+std::uint32_t Mesh::vertexIndex(const Vertex* vertex) const
+{
+    const auto it = std::lower_bound(vertices_.begin(), vertices_.end(), vertex,
+                                     [](const Vertex* a, const Vertex* b) { return std::less<const Vertex*>()(a, b); });
+    return utilities::toU32(it - vertices_.begin());
+}
+
+std::uint32_t Mesh::chartEngineIndex() const
+{
+    return engine_->manager()->chartEngineIndex(engine_);
+}
+
+const SourceMesh& Mesh::sourceMeshData() const
+{
+    return engine_->sourceMesh();
+}
+
+BoundaryLoops::iterator Mesh::appendLoop()
+{
+    boundaries_.emplace_back();
+    return std::prev(boundaries_.end());
+}
+
+void Mesh::growFromFace(Face* seed)
+{
+    SourceMesh& source = engine_->sourceMesh();
+    faces_.reserve(source.nbFaces());
+    faces_.push_back(seed);
+    ElementProperty<Face, bool> visited(source.faces().data(), source.faces().size(), false);
+    visited[seed] = true;
+    vertices_.reserve(source.nbMaxTopologicalVertices());
+
+    BoundaryLoop pending;
+    std::uint64_t triangles = nbTriangles_;
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        Face* f = faces_[i];
+        engine_->setChartOfFace(f, this);
+        triangles += f->nbVertices() - 2;
+        area_ += f->area();
+        Halfedge* g = f->halfedge();
+        do {
+            vertices_.push_back(g->vertex());
+            if (Halfedge* o = g->opposite()) {
+                if (!visited[o->face()]) {
+                    visited[o->face()] = true;
+                    faces_.push_back(o->face());
+                }
+            } else {
+                pending.push_back(g);
+                engine_->setBoundaryNode(g, std::prev(pending.end()));
+            }
+            g = g->next();
+        } while (g != f->halfedge());
+    }
+    nbTriangles_ = utilities::toU32(triangles);
+    faces_.shrink_to_fit();
+
+    while (!pending.empty()) {
+        BoundaryLoops::iterator loop = appendLoop();
+        Halfedge* h0 = pending.front();
+        loop->splice(loop->end(), pending, pending.begin());
+        engine_->setBoundaryLoop(h0, loop);
+        for (Halfedge* m = h0->vertex()->halfedge(); m != h0; m = m->vertex()->halfedge()) {
+            ChartEngine::BoundaryPosition& position = engine_->boundaryPosition(m);
+            if (position.isNull() || position.loop == loop)
+                throw std::logic_error("A boundary vertex does not start its fan with its boundary halfedge");
+            loop->splice(loop->end(), pending, position.node);
+            position.loop = loop;
+        }
+    }
+
+    std::sort(vertices_.begin(), vertices_.end(), std::less<Vertex*>());
+    vertices_.erase(std::unique(vertices_.begin(), vertices_.end()), vertices_.end());
+    vertices_.shrink_to_fit();
+}
+
+void Mesh::clearContents()
+{
+    for (BoundaryLoop& loop : boundaries_)
+        for (Halfedge* h : loop)
+            engine_->resetBoundaryPosition(h);
+    boundaries_.clear();
+    for (Face* f : faces_)
+        engine_->clearChartOfFace(f);
+    faces_.clear();
+    vertices_.clear();
+    nbTriangles_ = 0;
+    area_ = 0.0;
+}
+
+void Mesh::rebuildFromFace(Face* seed)
+{
+    clearContents();
+    growFromFace(seed);
+}
+
+Mesh* Mesh::splitOff(Halfedge* p, Halfedge* q)
+{
+    rebuildFromFace(p->face());
+    if (engine_->chartOfFace(q->face()))
+        return nullptr;
+    return new Mesh(engine_, q->face());
+}
+
+bool Mesh::isValid() const
+{
+    if (!std::is_sorted(vertices_.begin(), vertices_.end(), std::less<Vertex*>()) ||
+        std::adjacent_find(vertices_.begin(), vertices_.end()) != vertices_.end())
+        return false;
+
+    for (const BoundaryLoop& loop : boundaries_) {
+        if (loop.size() < 2)
+            return false;
+        for (auto it = loop.begin(); it != loop.end(); ++it) {
+            Halfedge* d = *it;
+            Halfedge* c = std::next(it) == loop.end() ? loop.front() : *std::next(it);
+            const Vertex* e = d->vertex();
+            if (e->halfedge() != c)
+                return false;
+            VertexHalfedgeCirculator last = VertexHalfedgeCirculator::end(*e);
+            --last;
+            if (*last != d)
+                return false;
+        }
+    }
+    if (faces_.empty())
+        return boundaries_.empty() && vertices_.empty();
+
+    const SourceMesh& source = engine_->sourceMesh();
+    BoundaryLoops loops = boundaries_;
+    ElementProperty<Face, bool> faceSeen(source.faces().data(), source.faces().size(), false);
+    ElementProperty<Vertex, bool> vertexSeen(source.vertices().data(), source.vertices().size(), false);
+    std::vector<Face*> queue{faces_.front()};
+    std::vector<Vertex*> reached;
+    faceSeen[faces_.front()] = true;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        Halfedge* w = queue[i]->halfedge();
+        do {
+            if (!vertexSeen[w->vertex()]) {
+                vertexSeen[w->vertex()] = true;
+                reached.push_back(w->vertex());
+            }
+            if (Halfedge* o = w->opposite()) {
+                if (!faceSeen[o->face()]) {
+                    faceSeen[o->face()] = true;
+                    queue.push_back(o->face());
+                }
+            } else {
+                for (auto loop = loops.begin(); loop != loops.end(); ++loop) {
+                    auto node = std::find(loop->begin(), loop->end(), w);
+                    if (node != loop->end()) {
+                        loop->erase(node);
+                        if (loop->empty())
+                            loops.erase(loop);
+                        break;
+                    }
+                }
+            }
+            w = w->next();
+        } while (w != queue[i]->halfedge());
+    }
+    std::vector<Face*> faces = faces_;
+    std::sort(queue.begin(), queue.end(), std::less<Face*>());
+    std::sort(faces.begin(), faces.end(), std::less<Face*>());
+    if (queue != faces || !loops.empty())
+        return false;
+    std::sort(reached.begin(), reached.end(), std::less<Vertex*>());
+    return reached == vertices_;
+}
+
+void Mesh::insertVertex(Vertex* vertex)
+{
+    vertices_.insert(std::lower_bound(vertices_.begin(), vertices_.end(), vertex, std::less<Vertex*>()), vertex);
+}
+
+void Mesh::removeVertex(Vertex* vertex)
+{
+    const auto range = std::equal_range(vertices_.begin(), vertices_.end(), vertex, std::less<Vertex*>());
+    if (range.first != range.second)
+        vertices_.erase(range.first);
+}
+
+} // namespace mesh
