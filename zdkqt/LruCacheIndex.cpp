@@ -14,8 +14,13 @@ QByteArray encodeCacheIndex(const QList<QByteArray>& keys)
     return data;
 }
 
-std::expected<QList<QByteArray>, QString> decodeCacheIndex(const QByteArray& data)
+std::optional<QList<QByteArray>> decodeCacheIndex(const QByteArray& data, QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     QDataStream stream(data);
     QList<QByteArray> keys;
     QSet<QByteArray> seen;
@@ -23,9 +28,9 @@ std::expected<QList<QByteArray>, QString> decodeCacheIndex(const QByteArray& dat
         QByteArray key;
         stream >> key;
         if (stream.status() != QDataStream::Ok)
-            return std::unexpected(QStringLiteral("truncated key after %1 keys").arg(keys.size()));
+            return refuse(QStringLiteral("truncated key after %1 keys").arg(keys.size()));
         if (seen.contains(key))
-            return std::unexpected(QStringLiteral("key %1 listed twice").arg(keys.size()));
+            return refuse(QStringLiteral("key %1 listed twice").arg(keys.size()));
         seen.insert(key);
         keys.append(key);
     }

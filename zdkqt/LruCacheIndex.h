@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include <expected>
+#include <optional>
 
 namespace Zdk {
 
@@ -13,8 +13,8 @@ namespace Zdk {
 // or header.
 QByteArray encodeCacheIndex(const QList<QByteArray>& keys);
 
-// The keys of an index, or why it is not one this cache wrote (a truncated
-// key, or a key listed twice).
-std::expected<QList<QByteArray>, QString> decodeCacheIndex(const QByteArray& data);
+// The keys of an index, or nothing when it is not one this cache wrote (a
+// truncated key, or a key listed twice); `reason` then tells which.
+std::optional<QList<QByteArray>> decodeCacheIndex(const QByteArray& data, QString* reason = nullptr);
 
 } // namespace Zdk

@@ -108,7 +108,8 @@ public:
 
         QFile file(m_folder.absoluteFilePath(kIndexFileName));
         if (file.open(QIODevice::ReadOnly)) {
-            const auto keys = decodeCacheIndex(file.readAll());
+            QString reason;
+            const auto keys = decodeCacheIndex(file.readAll(), &reason);
             if (keys) {
                 for (const QByteArray& key : *keys) {
                     const QFileInfo info(filePath(key));
@@ -119,7 +120,7 @@ public:
                 }
             } else {
                 dbgWarning(logChannel()) << "Ignoring the damaged index of" << m_folder.absolutePath() << ":"
-                                         << keys.error();
+                                         << reason;
             }
         }
         removeUnlistedFiles();
