@@ -1,5 +1,5 @@
 #include "zdkqt/image/HeightToNormal.h"
-#include "zdkqt/tests/ImageKernelTestSupport.h"
+#include "zdkqt/tests/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "zdkqt/image/HeightToNormal.h"
 #include "zdkqt/image/NormalMapComposition.h"
 #include "zdkqt/image/NormalMapCompositionKernels.h"
-#include "zdkqt/tests/ImageKernelTestSupport.h"
+#include "zdkqt/tests/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

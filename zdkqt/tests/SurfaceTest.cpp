@@ -1,34 +1,15 @@
 #include "zdkqt/surfaces/HalfFloat.h"
 #include "zdkqt/surfaces/Surface.h"
+#include "zdkqt/tests/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 using namespace Zdk::Surfaces;
 
-namespace {
-
-template <class T>
-Surface surfaceOf(std::uint32_t width, std::uint32_t height, PixelFormat format, const std::vector<T>& values)
-{
-    Surface surface(SurfaceLayout(width, height, format), surfaceAlignment);
-    std::memcpy(surface.data, values.data(), values.size() * sizeof(T));
-    return surface;
-}
-
-template <class T>
-std::vector<T> pixelsOf(const Surface& surface)
-{
-    std::vector<T> values(std::size_t{surface.width()} * surface.height() * pixelFormatChannelCount(surface.format()));
-    const std::size_t rowValues = values.size() / surface.height();
-    for (std::uint32_t y = 0; y < surface.height(); ++y)
-        std::memcpy(values.data() + y * rowValues, surface.row(y), rowValues * sizeof(T));
-    return values;
-}
-
-} // namespace
+using Zdk::Testing::makeSurface;
+using Zdk::Testing::pixelValues;
 
 TEST(PixelFormatTest, PropertiesFollowTheFormatTable)
 {
@@ -113,34 +94,34 @@ TEST(SurfaceTest, FlippingTwiceRestoresTheSurface)
 
 TEST(SurfaceConversionTest, ConvertsBetweenComponentTypesAndChannelCounts)
 {
-    const auto rgb = surfaceOf<std::uint8_t>(1, 1, PF_RGB8, {10, 20, 30});
+    const auto rgb = makeSurface<std::uint8_t>(1, 1, PF_RGB8, {10, 20, 30});
     Surface bgra;
     rgb.convertTo(bgra, PF_BGRA8);
-    EXPECT_EQ(pixelsOf<std::uint8_t>(bgra), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+    EXPECT_EQ(pixelValues<std::uint8_t>(bgra), (std::vector<std::uint8_t>{30, 20, 10, 255}));
 
     Surface rgba16;
     bgra.convertTo(rgba16, PF_RGBA16);
-    EXPECT_EQ(pixelsOf<std::uint16_t>(rgba16), (std::vector<std::uint16_t>{2570, 5140, 7710, 65535}));
+    EXPECT_EQ(pixelValues<std::uint16_t>(rgba16), (std::vector<std::uint16_t>{2570, 5140, 7710, 65535}));
 
     Surface lum16;
-    surfaceOf<std::uint8_t>(1, 1, PF_BGR8, {30, 20, 10}).convertTo(lum16, PF_LUM16);
-    EXPECT_EQ(pixelsOf<std::uint16_t>(lum16), (std::vector<std::uint16_t>{5140}));
+    makeSurface<std::uint8_t>(1, 1, PF_BGR8, {30, 20, 10}).convertTo(lum16, PF_LUM16);
+    EXPECT_EQ(pixelValues<std::uint16_t>(lum16), (std::vector<std::uint16_t>{5140}));
 
     Surface grey;
-    surfaceOf<std::uint8_t>(3, 1, PF_RGB8, {255, 255, 255, 1, 1, 1, 0, 0, 1}).convertTo(grey, PF_LUM8);
-    EXPECT_EQ(pixelsOf<std::uint8_t>(grey), (std::vector<std::uint8_t>{255, 1, 0}));
+    makeSurface<std::uint8_t>(3, 1, PF_RGB8, {255, 255, 255, 1, 1, 1, 0, 0, 1}).convertTo(grey, PF_LUM8);
+    EXPECT_EQ(pixelValues<std::uint8_t>(grey), (std::vector<std::uint8_t>{255, 1, 0}));
 
     Surface narrowed;
-    surfaceOf<float>(4, 1, PF_LUM32F, {1.5f, -0.1f, 0.5f, 0.25f}).convertTo(narrowed, PF_LUM8);
-    EXPECT_EQ(pixelsOf<std::uint8_t>(narrowed), (std::vector<std::uint8_t>{255, 0, 128, 64}));
+    makeSurface<float>(4, 1, PF_LUM32F, {1.5f, -0.1f, 0.5f, 0.25f}).convertTo(narrowed, PF_LUM8);
+    EXPECT_EQ(pixelValues<std::uint8_t>(narrowed), (std::vector<std::uint8_t>{255, 0, 128, 64}));
 }
 
 TEST(SurfaceConversionTest, HalfFloatsRoundTripAndMissingAlphaIsOpaque)
 {
-    const auto luminance = surfaceOf<float>(2, 1, PF_LUMALPHA32F, {0.25f, 0.5f, -2.0f, 1.0f});
+    const auto luminance = makeSurface<float>(2, 1, PF_LUMALPHA32F, {0.25f, 0.5f, -2.0f, 1.0f});
     Surface half;
     luminance.convertTo(half, PF_RGBA16F);
-    const auto halves = pixelsOf<std::uint16_t>(half);
+    const auto halves = pixelValues<std::uint16_t>(half);
     EXPECT_EQ(halves[0], floatToHalf(0.25f));
     EXPECT_EQ(halves[3], 0x3800); // 0.5
     EXPECT_FLOAT_EQ(halfToFloat(halves[4]), -2.0f);
@@ -148,30 +129,30 @@ TEST(SurfaceConversionTest, HalfFloatsRoundTripAndMissingAlphaIsOpaque)
 
     Surface back;
     half.convertTo(back, PF_LUMALPHA32F);
-    EXPECT_EQ(pixelsOf<float>(back), (std::vector<float>{0.25f, 0.5f, -2.0f, 1.0f}));
+    EXPECT_EQ(pixelValues<float>(back), (std::vector<float>{0.25f, 0.5f, -2.0f, 1.0f}));
 
     Surface withAlpha;
-    surfaceOf<float>(1, 1, PF_LUM32F, {0.75f}).convertTo(withAlpha, PF_LUMALPHA32F);
-    EXPECT_EQ(pixelsOf<float>(withAlpha), (std::vector<float>{0.75f, 1.0f}));
+    makeSurface<float>(1, 1, PF_LUM32F, {0.75f}).convertTo(withAlpha, PF_LUMALPHA32F);
+    EXPECT_EQ(pixelValues<float>(withAlpha), (std::vector<float>{0.75f, 1.0f}));
 
     Surface eightBit;
-    surfaceOf<std::uint16_t>(3, 1, PF_LUM16F, {0x3C00, 0x3800, 0xB400}).convertTo(eightBit, PF_LUM8);
-    EXPECT_EQ(pixelsOf<std::uint8_t>(eightBit), (std::vector<std::uint8_t>{255, 128, 0}));
+    makeSurface<std::uint16_t>(3, 1, PF_LUM16F, {0x3C00, 0x3800, 0xB400}).convertTo(eightBit, PF_LUM8);
+    EXPECT_EQ(pixelValues<std::uint8_t>(eightBit), (std::vector<std::uint8_t>{255, 128, 0}));
 }
 
 TEST(SurfaceConversionTest, BottomUpSourceKeepsRowOrder)
 {
-    auto source = surfaceOf<std::uint8_t>(1, 2, PF_LUM8, {10, 20});
+    auto source = makeSurface<std::uint8_t>(1, 2, PF_LUM8, {10, 20});
     source.flipVertically();
     Surface converted;
     source.convertTo(converted, PF_LUM32F);
     EXPECT_LT(converted.pitch(), 0);
-    EXPECT_EQ(pixelsOf<float>(converted), (std::vector<float>{20 / 255.0f, 10 / 255.0f}));
+    EXPECT_EQ(pixelValues<float>(converted), (std::vector<float>{20 / 255.0f, 10 / 255.0f}));
 }
 
 TEST(SurfaceConversionTest, ConvertIntoRefusesADestinationOfAnotherSize)
 {
-    const auto source = surfaceOf<std::uint8_t>(2, 2, PF_LUM8, {1, 2, 3, 4});
+    const auto source = makeSurface<std::uint8_t>(2, 2, PF_LUM8, {1, 2, 3, 4});
     Surface smaller(SurfaceLayout(1, 1, PF_LUM32F), 64);
     *reinterpret_cast<float*>(smaller.data) = 7.0f;
     source.convertInto(smaller);
@@ -180,5 +161,5 @@ TEST(SurfaceConversionTest, ConvertIntoRefusesADestinationOfAnotherSize)
     Surface empty;
     empty.layout.format = PF_LUM16;
     source.convertInto(empty);
-    EXPECT_EQ(pixelsOf<std::uint16_t>(empty), (std::vector<std::uint16_t>{257, 514, 771, 1028}));
+    EXPECT_EQ(pixelValues<std::uint16_t>(empty), (std::vector<std::uint16_t>{257, 514, 771, 1028}));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Small hand-built surfaces for the image kernel suites.
+// Small hand-built surfaces for the surface and image kernel suites.
 #include "zdkqt/surfaces/Surface.h"
 
 #include <cstring>
