@@ -1,6 +1,6 @@
 // The portable build of the normal-map composition: exact single-precision
 // square roots and divisions and the library's trigonometry.
-#include "zdkqt/image/NormalMapCompositionKernels.h"
+#include "zdkqt/image/NormalMapCompositionLoops.h"
 
 #include <algorithm>
 #include <cmath>

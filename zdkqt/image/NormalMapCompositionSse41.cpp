@@ -1,9 +1,9 @@
 // The SSE4.1 build of the normal-map composition: four-lane dot products,
-// the hardware reciprocal-square-root estimate (refined once for normals), one polynomial for sine and
-// cosine, and a per-input cache of the last decoded pixel for the long runs of
+// the hardware reciprocal-square-root estimate (refined once for normals),
+// one polynomial for sine and cosine, and a per-input cache of the last decoded pixel for the long runs of
 // equal pixels that painted textures have. Everything defined below the target
 // pragma is private to this file, so no SSE4.1 code leaks into shared symbols.
-#include "zdkqt/surfaces/Surface.h"
+#include "zdkqt/image/NormalMapCompositionKernels.h"
 
 #include <smmintrin.h>
 
@@ -12,7 +12,7 @@
 #pragma GCC push_options
 #pragma GCC target("sse4.1")
 
-#include "zdkqt/image/NormalMapCompositionKernels.h"
+#include "zdkqt/image/NormalMapCompositionLoops.h"
 
 namespace Zdk::NormalMapKernels {
 
