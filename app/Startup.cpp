@@ -1,0 +1,208 @@
+// The start-up sequence: the only place that decides in which order the
+// application-wide services and feature modules are created. Every object it
+// creates lives in this function's scope, so the teardown after the event
+// loop is the exact reverse of the creation order.
+#include "app/Startup.h"
+
+#include "app/CommandLineParser.h"
+#include "app/KxGuiApplication_.h"
+#include "app/MouseShortcut.h"
+#include "app/RunningThread.h"
+#include "app/SettingsManager_.h"
+#include "app/ShortcutSettings_.h"
+#include "app/SingletonHolder.h"
+#include "app/StartupReports.h"
+#include "app/TemporaryFolderCleanup.h"
+#include "app/ZdkApplication.h"
+#include "app/ZdkSplashScreen.h"
+#include "app/seams/CoreApplication.h"
+#include "app/seams/LogManager.h"
+#include "app/seams/MessageBox.h"
+#include "app/seams/UtilityKit.h"
+#include "app/seams/World.h"
+#include "zdkqt/DebugStreams.h"
+#include "zdkqt/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSurfaceFormat>
+#include <QTimer>
+
+#include <clocale>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+static void initialiseShellResources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+namespace Zdk {
+
+namespace {
+
+void setDefaultSurfaceFormat()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSamples(0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSwapInterval(0);
+    format.setVersion(4, 5);
+    format.setStencilBufferSize(0);
+    format.setDepthBufferSize(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+void registerIntegerAliases()
+{
+    auto alias = [](const char* name, int type) {
+        QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType(name), type);
+    };
+    alias("ZDKInt8", QMetaType::SChar);
+    alias("ZDKUInt8", QMetaType::UChar);
+    alias("ZDKInt16", QMetaType::Short);
+    alias("ZDKUInt16", QMetaType::UShort);
+    alias("ZDKInt32", QMetaType::Int);
+    alias("ZDKUInt32", QMetaType::UInt);
+    alias("ZDKInt64", QMetaType::LongLong);
+    alias("ZDKUInt64", QMetaType::ULongLong);
+}
+
+// Applies the shipped style sheet; the style-management module of the core
+// application takes this over when it lands.
+void applyStyleSheet(QApplication& application)
+{
+    QFile file(QStringLiteral(":/style/atelion.qss"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        application.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+void registerApplicationResources()
+{
+    initialiseShellResources();
+}
+
+int runAtelion(int argc, char** argv)
+{
+    // Steps 1 to 2: the incompatible-software check has nothing to look for on
+    // this platform; the path library's locale is made on this thread first.
+    (void)std::filesystem::path(".");
+
+    setDefaultSurfaceFormat();
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    ZdkApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("atelion"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
+    LogManager_ logManager;
+
+    std::setlocale(LC_NUMERIC, "C");
+    QDir::setSearchPaths(QStringLiteral("style"),
+                         {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/")
+                              + QCoreApplication::organizationName() + QLatin1Char('/')
+                              + QCoreApplication::applicationName() + QStringLiteral("/style"),
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/resources/style"),
+                          QStringLiteral(":/")});
+    registerApplicationResources();
+    const QIcon applicationIcon(QStringLiteral("style:kxpaint/icons/tintor.svg"));
+    setApplicationIcon(applicationIcon);
+    QApplication::setWindowIcon(applicationIcon);
+
+    CommandLineParser parser;
+    if (!runCommandLineParser(parser, QCoreApplication::arguments()))
+        return parser.exitCode();
+
+    applyStyleSheet(application);
+
+    auto splash = std::make_unique<ZdkSplashScreen>();
+    splash->show();
+    QCoreApplication::processEvents();
+
+    if (isSingleInstance())
+        removeOwnedEntriesWithPrefix(QDir::temp(), QCoreApplication::applicationName());
+
+    registerIntegerAliases();
+    registerMouseShortcutMetaType();
+    if (parser.isTestDependencies())
+        return 0;
+
+    TempDirManager_ tempDirManager;
+    QSettings().setValue(QStringLiteral("resource_import/files_location_default"),
+                         QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
+    ecs::World world;
+
+    SingletonScope<SettingsManager_> settingsManager;
+    SingletonScope<ShortcutSettings_> shortcutSettings;
+    SingletonHolder<SettingsManager_>::instance()->addSettings(SingletonHolder<ShortcutSettings_>::instance());
+
+    KxGuiApplicationHolder::create(world);
+    struct GuiScope {
+        ~GuiScope() { KxGuiApplicationHolder::destroy(); }
+    } guiScope;
+    KxGuiApplication_* gui = KxGuiApplication_::instance();
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    KxMainWindow* mainWindow = gui->kxMainWindow();
+    {
+        QString title = QStringLiteral("atelion");
+        const QString suffix = applicationVersionInfo().preRelease;
+        if (!suffix.isEmpty())
+            title += QStringLiteral(" (%1)").arg(suffix);
+        mainWindow->setApplicationTitle(title);
+    }
+    ShortcutSettings_* shortcuts = SingletonHolder<ShortcutSettings_>::instance();
+    shortcuts->setMainWindow(mainWindow);
+
+    QPointer<ZdkSplashScreen> splashGuard = splash.get();
+    QObject::connect(core, &KxCoreApplication_::mainLoopStarted, [&splash] {
+        QTimer::singleShot(1000, [&splash] {
+            if (splash) {
+                splash->close();
+                splash.reset();
+            }
+        });
+    });
+    QObject::connect(SingletonHolder<SettingsManager_>::instance(), &SettingsManager_::requestApplicationRestart, gui,
+                     &KxGuiApplication_::restart);
+    QObject::connect(core, &KxCoreApplication_::applicationStarted, shortcuts, &ShortcutSettings_::onApplicationStarted);
+
+    LogManager_::installMessageHandler();
+    dbgInfo(QStringLiteral("Main")).noquote()
+        << QStringLiteral("%1 launched with the following command line arguments: ").arg(QStringLiteral("Mattra 3D Tintor"))
+        << commandLineText(argc, argv);
+    const SystemMemoryInfo memory = systemMemoryInfo();
+    if (const QString warning = pagingFileWarning(memory.pagingFileMaxBytes, memory.pagingFileText); !warning.isEmpty())
+        logWarning(QStringLiteral("Main"), warning);
+
+    RunningThread loadingThread("Loading Thread");
+    RunningThread renderThread("GPU Render Thread");
+    core->setRenderThread(&renderThread);
+    RunningThread previewThread("Preview Thread");
+    previewThread.setPriority(QThread::LowestPriority);
+    RunningThread workerThread("GPU Worker Thread");
+    RunningThread crawlingThread("Resources crawling");
+    crawlingThread.setPriority(QThread::LowestPriority);
+
+    if (parser.isTest())
+        QTimer::singleShot(10000, core, &KxCoreApplication_::requestApplicationStop);
+
+    SingletonHolder<SettingsManager_>::instance()->applyAll();
+
+    const int result = QApplication::exec();
+    splashGuard.clear();
+    return result;
+}
+
+} // namespace Zdk
