@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Zdk {
 
 using namespace Surfaces;
@@ -59,6 +61,41 @@ void store(std::uint8_t* bytes, T value)
     std::memcpy(bytes, &value, sizeof(T));
 }
 
+// Four RGBA8 or BGRA8 pixels per step with the 16-bit arithmetic of
+// flattenEightBit: the high half of the unsigned product, a saturating
+// rounding add, and the final clamp to 255 by unsigned saturation on packing.
+// Returns how many pixels of the row it handled.
+std::uint32_t flattenFourChannelGroups(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width,
+                                       const std::array<std::uint16_t, 3>& terms)
+{
+    const __m128i background = _mm_setr_epi16(static_cast<short>(terms[0]), static_cast<short>(terms[1]),
+                                              static_cast<short>(terms[2]), 0, static_cast<short>(terms[0]),
+                                              static_cast<short>(terms[1]), static_cast<short>(terms[2]), 0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi16(255);
+    const __m128i replicate = _mm_set1_epi16(257);
+    const __m128i rounding = _mm_set1_epi16(128);
+    const auto flattenTwoPixels = [&](__m128i values) {
+        __m128i alpha = _mm_shufflelo_epi16(values, _MM_SHUFFLE(3, 3, 3, 3));
+        alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i k = _mm_mullo_epi16(_mm_sub_epi16(opaque, alpha), replicate);
+        __m128i t = _mm_mulhi_epu16(k, background);
+        t = _mm_srli_epi16(_mm_adds_epu16(t, rounding), 8);
+        return _mm_add_epi16(values, t);
+    };
+    const std::uint32_t groups = width / 4;
+    alignas(16) std::uint8_t flattened[16];
+    for (std::uint32_t g = 0; g < groups; ++g, in += 16, out += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i low = flattenTwoPixels(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = flattenTwoPixels(_mm_unpackhi_epi8(pixels, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(flattened), _mm_packus_epi16(low, high));
+        for (int p = 0; p < 4; ++p)
+            std::memcpy(out + 3 * p, flattened + 4 * p, 3);
+    }
+    return groups * 4;
+}
+
 void flattenEightBitRows(const Surface& input, Surface& output, const ChannelBackground& background)
 {
     const std::uint32_t inChannels = pixelFormatChannelCount(input.format());
@@ -69,7 +106,10 @@ void flattenEightBitRows(const Surface& input, Surface& output, const ChannelBac
     for (std::uint32_t y = 0; y < input.height(); ++y) {
         const std::uint8_t* in = input.row(y);
         std::uint8_t* out = output.row(y);
-        for (std::uint32_t x = 0; x < input.width(); ++x, in += inChannels, out += colourChannels) {
+        const std::uint32_t done = inChannels == 4 ? flattenFourChannelGroups(in, out, input.width(), terms) : 0;
+        in += std::size_t{done} * inChannels;
+        out += std::size_t{done} * colourChannels;
+        for (std::uint32_t x = done; x < input.width(); ++x, in += inChannels, out += colourChannels) {
             const std::uint8_t alpha = in[colourChannels];
             for (std::uint32_t c = 0; c < colourChannels; ++c)
                 out[c] = flattenEightBit(in[c], alpha, terms[c]);

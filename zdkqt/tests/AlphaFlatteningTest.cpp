@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace Zdk;
 using namespace Zdk::Surfaces;
 using Zdk::Testing::makeSurface;
@@ -85,5 +88,31 @@ TEST(AlphaFlatteningTest, BlackBackgroundOrUnhandledFormatDropsTheAlpha)
         const Rgb background = c.format == PF_RGBA16F ? Rgb{1, 1, 1} : Rgb{0, 0, 0};
         EXPECT_EQ(pixelValues<std::uint8_t>(flattenAlphaOverColor(input, background)), pixelValues<std::uint8_t>(dropped))
             << "format " << c.format;
+    }
+}
+
+TEST(AlphaFlatteningTest, VectorGroupsAndRowEndsFollowTheSameRule)
+{
+    // Seven pixels per row: one group of four and three single pixels; random
+    // premultiplied values over a colour whose terms exercise the rounding.
+    std::mt19937 random(77);
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 7 * 200; ++i) {
+        const auto alpha = static_cast<std::uint8_t>(random() % 256);
+        for (int c = 0; c < 3; ++c)
+            pixels.push_back(static_cast<std::uint8_t>(alpha ? random() % (alpha + 1) : 0));
+        pixels.push_back(alpha);
+    }
+    const Rgb background{0.8f, 0.33f, 1.0f};
+    const Surface flattened = flattenAlphaOverColor(makeSurface(7, 200, PF_RGBA8, pixels), background);
+    const auto values = pixelValues<std::uint8_t>(flattened);
+    const float components[3] = {background.red, background.green, background.blue};
+    for (std::size_t p = 0; p < 7 * 200; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t term = static_cast<std::uint32_t>(components[c] * 65535.0f + 0.5f) & 0xFFFF;
+            const std::uint32_t k = (255u - pixels[4 * p + 3]) * 257u;
+            const std::uint32_t t = std::min((k * term >> 16) + 128u, 65535u) >> 8;
+            EXPECT_EQ(values[3 * p + c], std::min(pixels[4 * p + c] + t, 255u)) << "pixel " << p << " channel " << c;
+        }
     }
 }
