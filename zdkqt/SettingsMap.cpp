@@ -1,7 +1,5 @@
 #include "zdkqt/SettingsMap.h"
 
-#include "zdkqt/SettingsMapStream.h"
-
 #include <QFileDevice>
 #include <QRegularExpression>
 
@@ -115,21 +113,21 @@ void SettingsMap::setGroupMap(const QString& name, const SettingsMap& source)
     }
 }
 
-std::expected<void, QString> SettingsMap::load(QIODevice& device)
+std::expected<void, SettingsStreamError> SettingsMap::load(QIODevice& device)
 {
     if (!device.isReadable())
-        return std::unexpected(QStringLiteral("The settings device cannot be read"));
-    auto decoded = decodeSettingsStream(device.readAll());
-    if (!decoded)
-        return std::unexpected(decoded.error());
-    values_ = std::move(*decoded);
+        return std::unexpected(SettingsStreamError::Unreadable);
+    QVariantMap decoded;
+    if (auto result = decodeSettingsStream(device.readAll(), decoded); !result)
+        return result;
+    values_ = std::move(decoded);
     groups_.clear();
     prefix_.clear();
     modified_ = false;
     return {};
 }
 
-std::expected<void, QString> writeSettingsMap(const SettingsMap& map, QIODevice& device)
+std::expected<void, SettingsStreamError> writeSettingsMap(const SettingsMap& map, QIODevice& device)
 {
     const QByteArray bytes = encodeSettingsStream(map.values());
     bool written = device.isWritable() && device.write(bytes) == bytes.size();
@@ -137,7 +135,7 @@ std::expected<void, QString> writeSettingsMap(const SettingsMap& map, QIODevice&
     if (auto* file = qobject_cast<QFileDevice*>(&device); written && file)
         written = file->flush();
     if (!written)
-        return std::unexpected(QStringLiteral("The settings could not be written: %1").arg(device.errorString()));
+        return std::unexpected(SettingsStreamError::Unwritable);
     return {};
 }
 

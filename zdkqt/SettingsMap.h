@@ -1,6 +1,8 @@
 #pragma once
 // Named values with slash-separated keys and groups, in the manner of the
 // platform settings store, persisted by their owners as one data stream.
+#include "zdkqt/SettingsMapStream.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,7 @@ public:
     // Replaces the content with the map read from `device`. A stream that is
     // short, corrupt or holds values no settings map can hold is refused with
     // a message, and the content stays as it was.
-    std::expected<void, QString> load(QIODevice& device);
+    std::expected<void, SettingsStreamError> load(QIODevice& device);
 
     const QVariantMap& values() const { return values_; }
 
@@ -52,7 +54,7 @@ private:
 
 // Writes the values (not the open groups or the flag) as a Qt data stream of
 // a QVariantMap; reports a device that could not take them.
-std::expected<void, QString> writeSettingsMap(const SettingsMap& map, QIODevice& device);
+std::expected<void, SettingsStreamError> writeSettingsMap(const SettingsMap& map, QIODevice& device);
 
 QString normalizedSettingsKey(const QString& key);
 

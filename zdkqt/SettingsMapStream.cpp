@@ -20,26 +20,27 @@ public:
     {
     }
 
-    std::expected<QVariantMap, QString> decode()
+    std::expected<void, SettingsStreamError> decode(QVariantMap& values)
     {
         QVariantMap map;
         readMapBody(map, 0);
-        if (!error_.isEmpty())
-            return std::unexpected(error_);
+        if (error_)
+            return std::unexpected(*error_);
         if (stream_.status() != QDataStream::Ok)
-            return std::unexpected(QStringLiteral("The settings stream is truncated or corrupt"));
+            return std::unexpected(SettingsStreamError::Truncated);
         if (!stream_.atEnd())
-            return std::unexpected(QStringLiteral("The settings stream has unexpected data after its end"));
-        return map;
+            return std::unexpected(SettingsStreamError::TrailingData);
+        values = std::move(map);
+        return {};
     }
 
 private:
-    bool failed() const { return !error_.isEmpty() || stream_.status() != QDataStream::Ok; }
+    bool failed() const { return error_ || stream_.status() != QDataStream::Ok; }
 
-    void fail(const QString& message)
+    void fail(SettingsStreamError error)
     {
-        if (error_.isEmpty())
-            error_ = message;
+        if (!error_)
+            error_ = error;
     }
 
     std::optional<quint32> peekTypeId()
@@ -68,7 +69,7 @@ private:
     QVariant readVariant(int depth)
     {
         if (depth > maximumNesting) {
-            fail(QStringLiteral("The settings stream nests values too deeply"));
+            fail(SettingsStreamError::TooDeep);
             return {};
         }
         const std::optional<quint32> typeId = peekTypeId();
@@ -78,7 +79,7 @@ private:
         }
         const bool gui = *typeId >= QMetaType::FirstGuiType && *typeId < QMetaType::User;
         if (gui) {
-            fail(QStringLiteral("The settings stream holds a value of type %1, which settings cannot hold").arg(*typeId));
+            fail(SettingsStreamError::UnsupportedType);
             return {};
         }
         // Containers are read here so that their nesting stays bounded; every
@@ -118,7 +119,7 @@ private:
             // Qt writes registered types by name only; a raw number would pick
             // whatever type happens to hold it in this process.
             if (*typeId > QMetaType::User) {
-                fail(QStringLiteral("The settings stream holds an unknown value type %1").arg(*typeId));
+                fail(SettingsStreamError::UnsupportedType);
                 return {};
             }
             QVariant value;
@@ -139,13 +140,12 @@ private:
         // Built-in types never travel under a name; read that way they would
         // bypass the nesting bound.
         if (id < QMetaType::User) {
-            fail(QStringLiteral("The settings stream holds an unknown value type %1").arg(QString::fromLatin1(name)));
+            fail(SettingsStreamError::UnsupportedType);
             return {};
         }
         QVariant value(id, nullptr);
         if (!QMetaType::load(stream_, id, value.data()))
-            fail(QStringLiteral("The settings stream holds a value of type %1 that cannot be read")
-                     .arg(QString::fromLatin1(name)));
+            fail(SettingsStreamError::UnsupportedType);
         return value;
     }
 
@@ -158,7 +158,7 @@ private:
 
     QByteArray bytes_;
     QDataStream stream_;
-    QString error_;
+    std::optional<SettingsStreamError> error_;
 };
 
 } // namespace
@@ -171,9 +171,28 @@ QByteArray encodeSettingsStream(const QVariantMap& values)
     return bytes;
 }
 
-std::expected<QVariantMap, QString> decodeSettingsStream(const QByteArray& bytes)
+std::expected<void, SettingsStreamError> decodeSettingsStream(const QByteArray& bytes, QVariantMap& values)
 {
-    return Decoder(bytes).decode();
+    return Decoder(bytes).decode(values);
+}
+
+QString describe(SettingsStreamError error)
+{
+    switch (error) {
+    case SettingsStreamError::Truncated:
+        return QStringLiteral("The settings stream is truncated or corrupt");
+    case SettingsStreamError::TrailingData:
+        return QStringLiteral("The settings stream has unexpected data after its end");
+    case SettingsStreamError::TooDeep:
+        return QStringLiteral("The settings stream nests values too deeply");
+    case SettingsStreamError::UnsupportedType:
+        return QStringLiteral("The settings stream holds a value of a type settings cannot hold");
+    case SettingsStreamError::Unreadable:
+        return QStringLiteral("The settings cannot be read");
+    case SettingsStreamError::Unwritable:
+        return QStringLiteral("The settings could not be written");
+    }
+    return {};
 }
 
 } // namespace Zdk

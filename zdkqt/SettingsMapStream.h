@@ -9,11 +9,23 @@
 
 namespace Zdk {
 
+enum class SettingsStreamError {
+    Truncated,       // the stream ends early or a value is malformed
+    TrailingData,    // bytes follow the map
+    TooDeep,         // lists and maps nest deeper than settings ever do
+    UnsupportedType, // a value type settings cannot hold or this program cannot read
+    Unreadable,      // the device cannot be read
+    Unwritable,      // the device did not take the whole stream
+};
+
+QString describe(SettingsStreamError error);
+
 QByteArray encodeSettingsStream(const QVariantMap& values);
 
-// Refuses short or corrupt streams, trailing bytes, nesting deeper than a
-// settings map needs, and types that need a GUI to be read (images, icons,
-// cursors, fonts and the like).
-std::expected<QVariantMap, QString> decodeSettingsStream(const QByteArray& bytes);
+// Fills `values` from the stream, or refuses it and leaves `values` alone:
+// short or corrupt streams, trailing bytes, nesting deeper than a settings
+// map needs, and types that need a GUI to be read (images, icons, cursors,
+// fonts and the like).
+std::expected<void, SettingsStreamError> decodeSettingsStream(const QByteArray& bytes, QVariantMap& values);
 
 } // namespace Zdk

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using Zdk::SettingsMap;
+using Zdk::SettingsStreamError;
 
 namespace {
 
@@ -19,7 +20,7 @@ QByteArray streamed(const SettingsMap& map)
     return buffer.data();
 }
 
-std::expected<void, QString> loadInto(SettingsMap& map, const QByteArray& bytes)
+std::expected<void, Zdk::SettingsStreamError> loadInto(SettingsMap& map, const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -208,21 +209,28 @@ TEST(SettingsMap, CorruptStreamsAreRefused)
         QDataStream out(&hugeCount, QIODevice::WriteOnly);
         out << quint32(0xFFFFFFF0);
     }
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"trailing bytes", QByteArray(4, '\0') + "x"},
-        {"nested too deep", deep},
-        {"odd string length", oddString},
-        {"image value", oneEntryMap(variantHeader(QMetaType::QImage))},
-        {"raw user type number", oneEntryMap(variantHeader(QMetaType::User + 5))},
-        {"builtin under a user name", oneEntryMap(userNamedBuiltin)},
-        {"unknown user type", oneEntryMap(variantHeader(QMetaType::User) + QByteArray("\0\0\0\3abc", 7))},
-        {"count beyond the data", hugeCount},
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        SettingsStreamError error;
     };
-    for (const auto& [what, bytes] : cases) {
+    const Case cases[] = {
+        {"trailing bytes", QByteArray(4, '\0') + "x", SettingsStreamError::TrailingData},
+        {"nested too deep", deep, SettingsStreamError::TooDeep},
+        {"odd string length", oddString, SettingsStreamError::Truncated},
+        {"image value", oneEntryMap(variantHeader(QMetaType::QImage)), SettingsStreamError::UnsupportedType},
+        {"raw user type number", oneEntryMap(variantHeader(QMetaType::User + 5)), SettingsStreamError::UnsupportedType},
+        {"builtin under a user name", oneEntryMap(userNamedBuiltin), SettingsStreamError::UnsupportedType},
+        {"unknown user type", oneEntryMap(variantHeader(QMetaType::User) + QByteArray("\0\0\0\3abc", 7)),
+         SettingsStreamError::UnsupportedType},
+        {"count beyond the data", hugeCount, SettingsStreamError::Truncated},
+    };
+    for (const auto& [what, bytes, error] : cases) {
         SettingsMap map;
         map.setValue(QStringLiteral("kept"), 1);
         const auto result = loadInto(map, bytes);
-        EXPECT_FALSE(result.has_value()) << what;
+        ASSERT_FALSE(result.has_value()) << what;
+        EXPECT_EQ(result.error(), error) << what;
         EXPECT_EQ(map.allKeys(), QStringList{QStringLiteral("kept")}) << what;
     }
 }
