@@ -48,8 +48,8 @@ void streamCopy(std::uint8_t* destination, const std::uint8_t* source, std::size
 
 ParallelCopyPlan planParallelCopy(std::size_t byteCount, int threadCount)
 {
-    std::size_t blocks = std::max<std::size_t>(byteCount >> 24, 2);
     const auto threads = std::size_t(std::max(threadCount, 1));
+    std::size_t blocks = std::max<std::size_t>({byteCount >> 24, std::min(threads, byteCount >> 22), 2});
     if (blocks > threads && blocks < 2 * threads)
         blocks = threads;
     return {blocks, (byteCount / blocks) & ~(kChunk - 1)};

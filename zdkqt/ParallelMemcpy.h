@@ -11,9 +11,11 @@ struct ParallelCopyPlan {
     std::size_t blockSize = 0;
 };
 
-// About one block per 16 MiB and at least two; when that is between the
-// thread count and twice it, one block per thread instead, so that no thread
-// is left with a second block while the others idle.
+// About one block per 16 MiB, but at least one per 4 MiB up to the thread
+// count (a few threads cannot saturate the memory channels) and at least two;
+// when that is between the thread count and twice it, one block per thread
+// instead, so that no thread is left with a second block while the others
+// idle.
 ParallelCopyPlan planParallelCopy(std::size_t byteCount, int threadCount);
 
 // Copies a large block with the threads of Qt's global thread pool, using

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(ParallelCopyPlanTest, BlocksFollowSixteenMebibyteUnitsCappedNearTheThreadCount)
+TEST(ParallelCopyPlanTest, BlocksFollowSixteenMebibyteUnitsSpreadAndCappedByTheThreadCount)
 {
     constexpr std::size_t MiB = std::size_t(1) << 20;
     struct Case {
@@ -25,7 +25,9 @@ TEST(ParallelCopyPlanTest, BlocksFollowSixteenMebibyteUnitsCappedNearTheThreadCo
         {1000, 8, 2, 448},
         {160 * MiB, 8, 8, 20 * MiB},       // 10 units, capped at 8 threads
         {320 * MiB, 8, 20, 16 * MiB},      // 20 units: twice the threads, not capped
-        {48 * MiB + 100, 16, 3, (48 * MiB + 100) / 3 / 64 * 64},
+        {48 * MiB + 100, 16, 12, (48 * MiB + 100) / 12 / 64 * 64},
+        {64 * MiB, 16, 16, 4 * MiB},      // 4 units, spread over every thread
+        {8 * MiB, 16, 2, 4 * MiB},
         {64 * MiB, 0, 4, 16 * MiB},        // a pool reporting no thread still copies
     };
     for (const Case& c : cases) {
