@@ -37,13 +37,14 @@ public:
     using Storage = boost::ptr_vector<DataContentBase, DataCloneAllocator>;
 
     DataPointerArrayBase() = default;
-    DataPointerArrayBase(const DataPointerArrayBase& other) : m_items(other.m_items) {}
+    DataPointerArrayBase(const DataPointerArrayBase& other) { cloneInto(other.m_items, m_items); }
     DataPointerArrayBase(DataPointerArrayBase&& other) noexcept { m_items.swap(other.m_items); }
 
     // Builds the complete cloned sequence first, so a failing clone leaves the list as it was.
     DataPointerArrayBase& operator=(const DataPointerArrayBase& other)
     {
-        Storage copy(other.m_items);
+        Storage copy;
+        cloneInto(other.m_items, copy);
         m_items.swap(copy);
         return *this;
     }
@@ -94,6 +95,15 @@ public:
     const Storage& storage() const noexcept { return m_items; }
 
 protected:
+    // Clones one element at a time into a list that owns each clone at once:
+    // the pointer vector's own copy leaks the clones made before one that throws.
+    static void cloneInto(const Storage& source, Storage& target)
+    {
+        target.reserve(source.size());
+        for (const DataContentBase& item : source)
+            target.push_back(item.clone());
+    }
+
     Storage m_items;
 };
 
