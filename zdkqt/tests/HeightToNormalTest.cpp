@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace Zdk;
 using namespace Zdk::Surfaces;
@@ -95,4 +96,25 @@ TEST(HeightToNormalTest, OtherFormatsOddWidthsAndBottomUpRowsStayInBounds)
         expectNormal(normals, x, 1, -0.012f * r, 0.0f, r);
 
     EXPECT_TRUE(heightToNormalMap(Surface(), 1.0f, HeightDerivative::Sobel).isEmpty());
+}
+
+TEST(HeightToNormalTest, RowsWithAnOddPitchAreReadThroughAPackedCopy)
+{
+    // Float rows 4 x 4 + 1 bytes apart, as an adopted foreign buffer may have.
+    const std::uint32_t width = 4, rows = 4;
+    const std::int64_t pitch = 4 * width + 1;
+    std::vector<std::uint8_t> bytes(pitch * rows + 3);
+    for (std::uint32_t y = 0; y < rows; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const float h = static_cast<float>(x) / 4.0f;
+            std::memcpy(bytes.data() + 1 + y * pitch + 4 * x, &h, sizeof h);
+        }
+    SurfaceLayout layout(width, rows, PF_LUM32F);
+    layout.pitch = pitch;
+    const Surface view(bytes.data() + 1, layout);
+    const Surface normals = heightToNormalMap(view, 1.0f, HeightDerivative::OnePixelDifference);
+    // u = -0.25 x 4 x 4 / 400 = -0.01 for columns 1 to 3.
+    const float r = 1.0f / std::sqrt(1.0f + 0.01f * 0.01f);
+    for (std::uint32_t y = 0; y < rows; ++y)
+        expectNormal(normals, 2, y, -0.01f * r, 0.0f, r);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -138,6 +139,19 @@ TEST_P(NormalMapCompositionTest, ReadsOtherFormatsAndBottomUpRows)
     ASSERT_EQ(output.height(), 2u);
     EXPECT_GT(pixel4(output, 0, 0)[0], 0.8f);
     EXPECT_NEAR(pixel4(output, 0, 1)[0], 0.5f, 0.01f);
+}
+
+TEST_P(NormalMapCompositionTest, ReadsFloatRowsWithAnOddPitch)
+{
+    const auto pixel = encodedPixel(0.6f, 0.0f, 0.8f, 1.0f);
+    std::vector<std::uint8_t> bytes(2 * 17 + 1);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(bytes.data() + 1 + y * 17, pixel.data(), 16);
+    SurfaceLayout layout(1, 2, PF_RGBA32F);
+    layout.pitch = 17;
+    const Surface output = combine(Surface(bytes.data() + 1, layout), {}, {});
+    ASSERT_EQ(output.height(), 2u);
+    expectEncoded(output, 0, 1, 0.6f, 0.0f, 0.8f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, NormalMapCompositionTest, ::testing::Values(Build::Sse2, Build::Sse41),
