@@ -243,6 +243,11 @@ void convertPixels(const Surface& source, Surface& destination, PixelFormat targ
 
 void Surface::convertTo(Surface& destination, PixelFormat format, std::uint8_t /*ditherChannels*/) const
 {
+    // No pixels to convert: never hand out an allocated but unwritten surface.
+    if (isEmpty()) {
+        destination = Surface();
+        return;
+    }
     SurfaceLayout target = layout;
     target.format = format;
     target.pitch = pixelFormatRowPitch(layout.width, format, layout.pitch > 0);
