@@ -115,7 +115,8 @@ PLESSA_API plessa_vertex* plessa_face_get_vertex(const plessa_face* face, uint32
 /* Mapping back to the input: the chart engine is the one whose mesh holds the
  * face. nb_source_vertices is the input face's corner count; vertex_indices
  * gives, per input corner, its loop position or 0xFFFFFFFF when the corner was
- * dropped, or null when the corners map one to one. */
+ * dropped, or null when the corners map one to one. Status: 0; -4 null face
+ * or chart engine; -2 the face is not one of the chart engine's, or overflow. */
 PLESSA_API uint32_t plessa_face_get_nb_source_vertices(const plessa_chart_engine* chart_engine,
                                                        const plessa_face* face, int32_t* status);
 PLESSA_API const uint32_t* plessa_face_get_vertex_indices(const plessa_chart_engine* chart_engine,
