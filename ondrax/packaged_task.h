@@ -15,17 +15,17 @@ namespace ondrax {
 namespace detail {
 
 template <class Signature>
-class shared_task;
+class shared;
 
 // The state of a packaged callable: the future's state plus the callable that
 // fills it. The callable is destroyed right after its one call, on the thread
 // that made it, so what it captured does not live on in a completed future.
 template <class R, class... Args>
-class shared_task<R(Args...)> : public shared_base<unwrap_future_t<R>> {
+class shared<R(Args...)> : public shared_base<unwrap_future_t<R>> {
     using base = shared_base<unwrap_future_t<R>>;
 
 public:
-    shared_task(executor_function executor, task<R(Args...)> fn) : base(std::move(executor)), fn_(std::move(fn)) {}
+    shared(executor_function executor, task<R(Args...)> fn) : base(std::move(executor)), fn_(std::move(fn)) {}
 
     void run(Args... args)
     {
@@ -77,7 +77,7 @@ class packaged_task;
 template <class R, class... Args>
 class packaged_task<R(Args...)> {
 public:
-    using state_type = detail::shared_task<R(Args...)>;
+    using state_type = detail::shared<R(Args...)>;
 
     packaged_task() noexcept = default;
     explicit packaged_task(const std::shared_ptr<state_type>& state) : promise_(state) {}
@@ -106,7 +106,7 @@ auto package(executor_function executor, F&& f)
 {
     using R = typename std::function<Signature>::result_type;
     using U = unwrap_future_t<R>;
-    auto state = std::make_shared<detail::shared_task<Signature>>(
+    auto state = std::make_shared<detail::shared<Signature>>(
         is_future<R>::value ? executor_function(immediate_executor{}) : std::move(executor),
         task<Signature>(std::forward<F>(f)));
     packaged_task<Signature> producer(state);

@@ -148,9 +148,9 @@ TEST(SerialQueue, KeepsSubmissionOrderUnderConcurrentSubmission)
     }
     for (auto& t : threads)
         t.join();
-    auto [producer, last] = ondrax::package<void()>(ondrax::immediate_executor{}, [] {});
-    queue.enqueue([producer] { producer(); });
-    last.get();
+    auto marker = ondrax::package<void()>(ondrax::immediate_executor{}, [] {});
+    queue.enqueue([producer = marker.first] { producer(); });
+    marker.second.get();
     EXPECT_EQ(done.load(), producers * perProducer);
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(outOfOrder.load(), 0);

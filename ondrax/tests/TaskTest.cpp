@@ -43,6 +43,24 @@ TEST(Task, MovingLeavesTheSourceEmptyAndKeepsTheCallable)
     EXPECT_EQ(shared.use_count(), 1);
 }
 
+TEST(Task, APairOfPointersIsStoredInPlace)
+{
+    auto inside = [](const auto& t, const void* target) {
+        auto* begin = reinterpret_cast<const char*>(&t);
+        auto* at = static_cast<const char*>(target);
+        return at >= begin && at < begin + sizeof(t);
+    };
+    auto shared = std::make_shared<int>(1);
+    auto small = [shared] { return *shared; };
+    task<int()> t(small);
+    EXPECT_TRUE(inside(t, t.target<decltype(small)>()));
+
+    std::array<char, 200> big{};
+    auto large = [big] { return static_cast<int>(big[0]); };
+    task<int()> u(large);
+    EXPECT_FALSE(inside(u, u.target<decltype(large)>()));
+}
+
 TEST(Task, PassesArgumentsAndExposesItsTarget)
 {
     struct Joiner {
