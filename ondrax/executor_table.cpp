@@ -25,7 +25,7 @@ std::size_t slotOf(ExecutorKind kind)
 {
     const auto index = static_cast<std::uint32_t>(kind);
     if (index >= 4)
-        throw std::out_of_range("invalid executor kind");
+        throw std::out_of_range("invalid array<T, N> subscript");
     return index;
 }
 
