@@ -5,7 +5,10 @@
 #include "app/Startup.h"
 
 #include "app/CommandLineParser.h"
+#include "app/GeneralSettings_.h"
+#include "app/InterfaceLanguage.h"
 #include "app/KxGuiApplication_.h"
+#include "app/LogConsole.h"
 #include "app/MouseShortcut.h"
 #include "app/RunningThread.h"
 #include "app/SettingsManager_.h"
@@ -18,10 +21,11 @@
 #include "app/seams/CoreApplication.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/MessageBox.h"
-#include "app/seams/UtilityKit.h"
 #include "app/seams/World.h"
 #include "zdkqt/DebugStreams.h"
+#include "zdkqt/Rgb.h"
 #include "zdkqt/SingleInstance.h"
+#include "zdkqt/TempDirManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,14 +143,25 @@ int runAtelion(int argc, char** argv)
     if (parser.isTestDependencies())
         return 0;
 
-    TempDirManager_ tempDirManager;
+    TempDirManager_ tempDirManager(&isSingleInstance);
     QSettings().setValue(QStringLiteral("resource_import/files_location_default"),
                          QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0));
     ecs::World world;
 
+    registerRgbMetaType();
     SingletonScope<SettingsManager_> settingsManager;
+    SingletonScope<GeneralSettings_> generalSettings;
     SingletonScope<ShortcutSettings_> shortcutSettings;
-    SingletonHolder<SettingsManager_>::instance()->addSettings(SingletonHolder<ShortcutSettings_>::instance());
+    SettingsManager_* preferences = settingsManager.get();
+    // No GPU ray-tracing back end exists on this platform.
+    generalSettings.get()->setGpuRayTracingAvailabilityChecks([] { return false; }, [] { return false; });
+    QString language;
+    {
+        std::unique_ptr<QSettings> group(preferences->settingsFor(generalSettings.get()));
+        language = installTranslations(GeneralSettings_::interfaceLanguage(*group));
+    }
+    preferences->addSettings(generalSettings.get());
+    preferences->addSettings(shortcutSettings.get());
 
     KxGuiApplicationHolder::create(world);
     struct GuiScope {
@@ -186,6 +201,8 @@ int runAtelion(int argc, char** argv)
     if (const QString warning = pagingFileWarning(memory.pagingFileMaxBytes, memory.pagingFileText); !warning.isEmpty())
         logWarning(QStringLiteral("Main"), warning);
 
+    generalSettings.get()->updateSvtHardwareAccelerationOption();
+
     RunningThread loadingThread("Loading Thread");
     RunningThread renderThread("GPU Render Thread");
     core->setRenderThread(&renderThread);
@@ -194,6 +211,12 @@ int runAtelion(int argc, char** argv)
     RunningThread workerThread("GPU Worker Thread");
     RunningThread crawlingThread("Resources crawling");
     crawlingThread.setPriority(QThread::LowestPriority);
+
+    if (parser.isLocalPreviewCacheDisabled())
+        generalSettings.get()->disablePreviewsCacheOptions();
+
+    LogConsole logConsole;
+    QObject::connect(core, &KxCoreApplication_::projectAboutToClose, &logConsole, &LogConsole::onProjectAboutToClose);
 
     if (parser.isTest())
         QTimer::singleShot(10000, core, &KxCoreApplication_::requestApplicationStop);

@@ -2,8 +2,8 @@
 
 #include "app/seams/CoreApplication.h"
 #include "app/seams/MessageBox.h"
-#include "app/seams/UtilityKit.h"
 #include "zdkqt/DebugStreams.h"
+#include "zdkqt/TempDirManager.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +42,15 @@ Measurement measure(const QString& path)
 {
     const QStorageInfo storage(path);
     return {storage.bytesTotal() - storage.bytesAvailable(), storage.bytesTotal()};
+}
+
+std::optional<QString> cacheFolder()
+{
+    TempDirManager_* manager = TempDirManager_::instance();
+    const TempDirEntry* entry = manager != nullptr ? manager->currentEntry() : nullptr;
+    if (entry == nullptr || !entry->isValid())
+        return std::nullopt;
+    return entry->runFolderPath();
 }
 
 } // namespace
@@ -83,8 +92,7 @@ QString StatusLogger::usageText(std::int64_t used, std::int64_t total)
 
 void StatusLogger::announceFolder()
 {
-    TempDirManager_* manager = TempDirManager_::instance();
-    const std::optional<QString> path = manager != nullptr ? manager->tempDirPath() : std::nullopt;
+    const std::optional<QString> path = cacheFolder();
     if (!path)
         return;
     const Measurement figures = measure(*path);
@@ -96,8 +104,7 @@ void StatusLogger::announceFolder()
 void StatusLogger::refresh()
 {
     setToolTip(QString());
-    TempDirManager_* manager = TempDirManager_::instance();
-    const std::optional<QString> path = manager != nullptr ? manager->tempDirPath() : std::nullopt;
+    const std::optional<QString> path = cacheFolder();
     if (!path)
         return;
     const Measurement figures = measure(*path);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <fstream>
@@ -24,6 +25,7 @@ std::array<std::atomic<bool>, 13> runTimeFeatures = {true, false, false, false, 
 std::atomic<unsigned> vramOverride{0};
 std::atomic<bool> resourcesAnalyticsName{false};
 KxCoreApplication_* theCore = nullptr;
+std::optional<int> downscale;
 
 std::atomic<bool>& feature(int index)
 {
@@ -95,6 +97,19 @@ void setVramBudgetOverride(unsigned megabytes) { vramOverride = megabytes; }
 unsigned vramBudgetOverride() { return vramOverride; }
 void setWriteResourcesAnalyticsName(bool enabled) { resourcesAnalyticsName = enabled; }
 bool writeResourcesAnalyticsName() { return resourcesAnalyticsName; }
+
+std::optional<int> setViewportDownscale(std::optional<int> factor)
+{
+    if (factor)
+        factor = std::clamp(*factor, 1, 16);
+    downscale = factor;
+    return downscale;
+}
+
+std::optional<int> viewportDownscale()
+{
+    return downscale;
+}
 
 QString pagingFileText(std::uint64_t bytes)
 {

@@ -61,6 +61,10 @@ SystemMemoryInfo systemMemoryInfo();
 std::uint64_t systemMemoryBudget();
 QString pagingFileText(std::uint64_t bytes);
 
+// The viewport's downscale factor: clamped to 1..16, or absent for automatic.
+std::optional<int> setViewportDownscale(std::optional<int> factor);
+std::optional<int> viewportDownscale();
+
 class ApplicationSerialQueue : public QObject {
     Q_OBJECT
 signals:
