@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,45 @@ TEST_F(LruFileCacheTest, SetPathMovesToAnotherFolderAndKeepsTheOldIndex)
     cache->setPath(folder());
     EXPECT_EQ(cache->keys(), keyList({"first"}));
     EXPECT_EQ(cache->get("first"), QByteArray("1"));
+}
+
+// Worker threads and the GUI thread share one cache: whatever the
+// interleaving, the listed keys, their files and the total agree.
+TEST_F(LruFileCacheTest, ConcurrentUseKeepsFilesAndSizeConsistent)
+{
+    auto cache = open(2000);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&cache, t] {
+            std::mt19937 random(t);
+            for (int i = 0; i < 300; ++i) {
+                const QByteArray key = QByteArray::number(int(random() % 40));
+                if (random() % 2)
+                    cache->insert(key, QByteArray(int(random() % 200), char('a' + t)));
+                else
+                    cache->get(key);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    const QList<QByteArray> keys = cache->keys();
+    std::uint64_t total = 0;
+    QStringList names = {QStringLiteral("cache_data")};
+    for (const QByteArray& key : keys) {
+        const QFileInfo info(QDir(folder()).filePath(LruFileCache::entryFileName(key)));
+        ASSERT_TRUE(info.isFile()) << key.toStdString();
+        total += std::uint64_t(info.size());
+        names.append(info.fileName());
+    }
+    EXPECT_EQ(cache->currentSize(), total);
+    EXPECT_LE(total, 2000u);
+    names.sort();
+    QStringList onDisk = filesInFolder();
+    onDisk.removeAll(QStringLiteral("cache_data"));
+    onDisk.append(QStringLiteral("cache_data"));
+    onDisk.sort();
+    EXPECT_EQ(onDisk, names);
 }
 
 // Random operations against a plain model of the recency list.
