@@ -12,6 +12,58 @@ namespace {
 
 constexpr int maximumNesting = 64;
 
+// Values Qt reads without nesting and without allocating ahead of the data.
+// Everything else a settings map never holds: GUI types (images, icons,
+// cursors, fonts) need an application to be read, and some other types
+// allocate what their stream announces before reading it.
+bool isPlainValueType(quint32 typeId)
+{
+    switch (typeId) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QBitArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QUuid:
+    case QMetaType::QLocale:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QLine:
+    case QMetaType::QLineF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QRegExp:
+    case QMetaType::QRegularExpression:
+    case QMetaType::QJsonValue:
+    case QMetaType::QJsonObject:
+    case QMetaType::QJsonArray:
+    case QMetaType::QJsonDocument:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class Decoder {
 public:
     explicit Decoder(const QByteArray& bytes)
@@ -77,11 +129,6 @@ private:
             stream_.setStatus(QDataStream::ReadPastEnd);
             return {};
         }
-        const bool gui = *typeId >= QMetaType::FirstGuiType && *typeId < QMetaType::User;
-        if (gui) {
-            fail(SettingsStreamError::UnsupportedType);
-            return {};
-        }
         // Containers are read here so that their nesting stays bounded; every
         // other value is Qt's own encoding.
         switch (*typeId) {
@@ -113,12 +160,18 @@ private:
             skipHeader();
             return readVariant(depth + 1);
         }
+        case QMetaType::QStringList: {
+            skipHeader();
+            return QStringList(readList<QString>());
+        }
+        case QMetaType::QByteArrayList: {
+            skipHeader();
+            return QVariant::fromValue(readList<QByteArray>());
+        }
         case QMetaType::User:
             return readUserValue();
         default: {
-            // Qt writes registered types by name only; a raw number would pick
-            // whatever type happens to hold it in this process.
-            if (*typeId > QMetaType::User) {
+            if (!isPlainValueType(*typeId)) {
                 fail(SettingsStreamError::UnsupportedType);
                 return {};
             }
@@ -147,6 +200,23 @@ private:
         if (!QMetaType::load(stream_, id, value.data()))
             fail(SettingsStreamError::UnsupportedType);
         return value;
+    }
+
+    // Qt reserves room for a list's announced count before reading it, so a
+    // forged count would ask for gigabytes; grow only with what is read.
+    template <typename T>
+    QList<T> readList()
+    {
+        QList<T> list;
+        quint32 count = 0;
+        stream_ >> count;
+        for (quint32 i = 0; i < count && !failed(); ++i) {
+            T item;
+            stream_ >> item;
+            if (!failed())
+                list.append(item);
+        }
+        return list;
     }
 
     void skipHeader()

@@ -224,6 +224,9 @@ TEST(SettingsMap, CorruptStreamsAreRefused)
         {"unknown user type", oneEntryMap(variantHeader(QMetaType::User) + QByteArray("\0\0\0\3abc", 7)),
          SettingsStreamError::UnsupportedType},
         {"count beyond the data", hugeCount, SettingsStreamError::Truncated},
+        {"string list count beyond the data", oneEntryMap(variantHeader(QMetaType::QStringList) + QByteArray("\x7f\xff\xff\xff", 4)),
+         SettingsStreamError::Truncated},
+        {"easing curve", oneEntryMap(variantHeader(QMetaType::QEasingCurve)), SettingsStreamError::UnsupportedType},
     };
     for (const auto& [what, bytes, error] : cases) {
         SettingsMap map;
