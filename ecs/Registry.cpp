@@ -4,7 +4,18 @@
 
 namespace ecs {
 
-Registry::~Registry() = default;
+Registry::~Registry()
+{
+    // Components go first, latest storage first, while the registry is still
+    // whole: a component's destructor may use it (a scoped entity destroying
+    // its own entity). No listener is told.
+    auto storages = std::move(storages_);
+    auto order = std::move(creationOrder_);
+    storages_.clear();
+    creationOrder_.clear();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        storages[*it].reset();
+}
 
 Entity Registry::create()
 {

@@ -194,3 +194,20 @@ TEST(Registry, HandleComponentsOwnOrShareOrBorrow)
 }
 
 } // namespace
+
+namespace {
+
+struct Owner {
+    ecs::ScopedEntity child;
+};
+
+TEST(Registry, ComponentsMayUseTheRegistryWhileItIsDestroyed)
+{
+    auto registry = std::make_unique<Registry>();
+    const Entity parent = registry->create();
+    registry->emplace<Owner>(parent, ecs::ScopedEntity(*registry));
+    registry->emplace<Name>(registry->get<Owner>(parent).child.entity(), "child");
+    registry.reset(); // the owner's scoped entity destroys its child on the way
+}
+
+} // namespace
