@@ -41,7 +41,7 @@ public:
 
         undockButton_ = new QToolButton(this);
         undockButton_->setObjectName(QStringLiteral("undockButton"));
-        auto* undock = new QAction(undockButton_);
+        auto* undock = new QAction(QIcon(QStringLiteral("style:ImagesGUI/undock.svg")), QString(), undockButton_);
         undock->setToolTip(tr("Undock"));
         connect(undock, &QAction::triggered, dock, [dock] { dock->setFloating(!dock->isFloating()); });
         undockButton_->setDefaultAction(undock);
@@ -49,7 +49,7 @@ public:
 
         closeButton_ = new QToolButton(this);
         closeButton_->setObjectName(QStringLiteral("closeButton"));
-        auto* close = new QAction(closeButton_);
+        auto* close = new QAction(QIcon(QStringLiteral("style:ImagesGUI/close_icon.svg")), QString(), closeButton_);
         close->setToolTip(tr("Close"));
         connect(close, &QAction::triggered, dock, &QWidget::close);
         closeButton_->setDefaultAction(close);
@@ -68,7 +68,10 @@ public slots:
         auto* dock = static_cast<QDockWidget*>(parentWidget());
         setStyleProperty(undockButton_, "floating", dock->isFloating());
         bool hasTabbedSibling = false;
-        if (mainWindow_ && !dock->isFloating()) {
+        // Asking Qt for the tab group of a dock that its layout no longer holds
+        // (while the window closes or is torn down) crashes inside Qt.
+        if (mainWindow_ && !dock->isFloating() && dock->parentWidget() == mainWindow_ && mainWindow_->isVisible()
+            && mainWindow_->dockWidgetArea(dock) != Qt::NoDockWidgetArea) {
             for (QDockWidget* sibling : mainWindow_->tabifiedDockWidgets(dock)) {
                 if (sibling->isHidden() || sibling->isFloating())
                     continue;

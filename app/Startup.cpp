@@ -94,6 +94,12 @@ void applyStyleSheet(QApplication& application)
 void registerApplicationResources()
 {
     initialiseShellResources();
+    QDir::setSearchPaths(QStringLiteral("style"),
+                         {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/")
+                              + QCoreApplication::organizationName() + QLatin1Char('/')
+                              + QCoreApplication::applicationName() + QStringLiteral("/style"),
+                          QCoreApplication::applicationDirPath() + QStringLiteral("/resources/style"),
+                          QStringLiteral(":/")});
 }
 
 int runAtelion(int argc, char** argv)
@@ -114,12 +120,6 @@ int runAtelion(int argc, char** argv)
     LogManager_ logManager;
 
     std::setlocale(LC_NUMERIC, "C");
-    QDir::setSearchPaths(QStringLiteral("style"),
-                         {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/")
-                              + QCoreApplication::organizationName() + QLatin1Char('/')
-                              + QCoreApplication::applicationName() + QStringLiteral("/style"),
-                          QCoreApplication::applicationDirPath() + QStringLiteral("/resources/style"),
-                          QStringLiteral(":/")});
     registerApplicationResources();
     const QIcon applicationIcon(QStringLiteral("style:kxpaint/icons/tintor.svg"));
     setApplicationIcon(applicationIcon);
