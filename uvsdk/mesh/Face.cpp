@@ -21,6 +21,12 @@ std::uint32_t Face::nbVertices() const
 {
     if (!halfedge_)
         return 0;
+    // Face loops never change once built, so the kind fixed at construction
+    // gives the count of triangles and quads without a walk.
+    if (kind_ == Triangle)
+        return 3;
+    if (kind_ == Quad)
+        return 4;
     std::uint64_t count = 0;
     const Halfedge* h = halfedge_;
     do {
@@ -96,6 +102,14 @@ void Face::initialize(std::vector<FaceTriangle>& triangles)
     frame_ = FaceFrame::fromFace(*this);
     computeCentroid();
     triangulate(triangles);
+}
+
+void Face::initialize(FaceTriangle* slots)
+{
+    computeNormalAndArea();
+    frame_ = FaceFrame::fromFace(*this);
+    computeCentroid();
+    triangulate(slots);
 }
 
 } // namespace mesh

@@ -66,9 +66,13 @@ public:
     // Normal, area, frame, centroid, then triangles appended to `triangles`,
     // whose capacity must already hold them (it never reallocates).
     void initialize(std::vector<FaceTriangle>& triangles);
+    // The same, writing the nbTriangles() records at `slots`; faces set up this
+    // way may be set up in parallel.
+    void initialize(FaceTriangle* slots);
     void computeNormalAndArea();
     void computeCentroid();
     void triangulate(std::vector<FaceTriangle>& triangles);
+    void triangulate(FaceTriangle* slots);
 
 private:
     Kind kind_;

@@ -112,16 +112,24 @@ void Face::triangulate(std::vector<FaceTriangle>& triangles)
     const std::uint32_t n = nbVertices();
     if (triangles.size() + (n - 2) > triangles.capacity())
         throw std::logic_error("The triangle list was not reserved for every face");
+    const std::size_t first = triangles.size();
+    triangles.resize(first + (n - 2));
+    triangulate(triangles.data() + first);
+}
+
+void Face::triangulate(FaceTriangle* slots)
+{
+    const std::uint32_t n = nbVertices();
 
     boost::container::small_vector<Halfedge*, 8> loop;
     loop.reserve(n);
     for (FaceHalfedgeIterator it = begin(); !(it == end()); ++it)
         loop.push_back(*it);
 
-    const std::size_t first = triangles.size();
+    FaceTriangle* out = slots;
     if (n == 3) {
         // A triangle is its own loop; nothing to decide.
-        triangles.push_back({{loop[0], loop[1], loop[2]}});
+        *out++ = {{loop[0], loop[1], loop[2]}};
     } else {
         boost::container::small_vector<Point2, 8> points;
         points.reserve(n);
@@ -134,9 +142,9 @@ void Face::triangulate(std::vector<FaceTriangle>& triangles)
                 corners.push_back({0, i, i + 1});
         }
         for (const Corners& c : corners)
-            triangles.push_back({{loop[c[0]], loop[c[1]], loop[c[2]]}});
+            *out++ = {{loop[c[0]], loop[c[1]], loop[c[2]]}};
     }
-    triangles_ = triangles.data() + first;
+    triangles_ = slots;
 }
 
 } // namespace mesh

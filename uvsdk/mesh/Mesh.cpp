@@ -77,6 +77,10 @@ void Mesh::growFromFace(Face* seed)
     visited[seed] = true;
     vertices_.reserve(source.nbMaxTopologicalVertices());
 
+    // Each vertex record is collected once; a chart that holds a large part of
+    // its mesh takes them in address order by scanning the marks instead of
+    // sorting.
+    ElementProperty<Vertex, bool> collected(source.vertices().data(), source.vertices().size(), false);
     BoundaryLoop pending;
     std::uint64_t triangles = nbTriangles_;
     for (std::size_t i = 0; i < faces_.size(); ++i) {
@@ -86,7 +90,10 @@ void Mesh::growFromFace(Face* seed)
         area_ += f->area();
         Halfedge* g = f->halfedge();
         do {
-            vertices_.push_back(g->vertex());
+            if (!collected[g->vertex()]) {
+                collected[g->vertex()] = true;
+                vertices_.push_back(g->vertex());
+            }
             if (Halfedge* o = g->opposite()) {
                 if (!visited[o->face()]) {
                     visited[o->face()] = true;
@@ -116,8 +123,16 @@ void Mesh::growFromFace(Face* seed)
         }
     }
 
-    std::sort(vertices_.begin(), vertices_.end(), std::less<Vertex*>());
-    vertices_.erase(std::unique(vertices_.begin(), vertices_.end()), vertices_.end());
+    const std::size_t nbRecords = source.vertices().size();
+    if (vertices_.size() * 16 > nbRecords) {
+        vertices_.clear();
+        Vertex* records = source.vertices().data();
+        for (std::size_t i = 0; i < nbRecords; ++i)
+            if (collected.at(i))
+                vertices_.push_back(records + i);
+    } else {
+        std::sort(vertices_.begin(), vertices_.end(), std::less<Vertex*>());
+    }
     vertices_.shrink_to_fit();
 }
 

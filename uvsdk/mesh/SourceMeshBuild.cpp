@@ -4,6 +4,7 @@
 #include "uvsdk/mesh/PolygonHelpers.h"
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/mesh/VertexHalfedgeLists.h"
+#include "uvsdk/util/ThreadPool.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -330,12 +331,26 @@ void SourceMesh::finalize(std::uint32_t nbTriangles)
             if (p[a] > boundingBoxMax_[a])
                 boundingBoxMax_[a] = p[a];
         }
+    // Each face's triangles have a fixed place in the list (faces in order), so
+    // faces are set up in parallel; the area is summed in face order after.
     triangles_.reserve(nbTriangles);
-    double area = 0.0;
-    for (Face& face : faces_) {
-        face.initialize(triangles_);
-        area += face.area();
+    std::vector<std::uint32_t> firstTriangle(faces_.size());
+    std::uint64_t next = 0;
+    for (std::size_t f = 0; f < faces_.size(); ++f) {
+        firstTriangle[f] = utilities::toU32(next);
+        next += faces_[f].nbVertices() - 2;
     }
+    if (next != nbTriangles)
+        throw std::logic_error("Triangle count differs from the faces' corners");
+    triangles_.resize(nbTriangles);
+    utilities::thread::parallelFor(utilities::thread::ThreadPool::instance(), faces_.size(), 4096,
+                                   [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
+                                       for (std::uint64_t f = begin; f < end; ++f)
+                                           faces_[f].initialize(triangles_.data() + firstTriangle[f]);
+                                   });
+    double area = 0.0;
+    for (const Face& face : faces_)
+        area += face.area();
     area_ = static_cast<float>(area);
 }
 

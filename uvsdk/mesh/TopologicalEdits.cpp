@@ -36,66 +36,42 @@ Vertex* SourceMesh::spareVertex(Vertex& v)
     return spare;
 }
 
-void SourceMesh::splitTopologicalVertices(VertexHalfedgeLists& lists)
+void SourceMesh::splitTopologicalVertices(VertexHalfedgeLists&)
 {
+    // Face construction pointed every halfedge at its coordinate's group head
+    // and added them to the head's list in halfedge order. Walking the
+    // halfedges in that same order therefore meets each coordinate's fans in
+    // list order: the first fan keeps the head, later ones take spare records.
     if (coordinates_.empty())
         return;
-    boost::container::small_vector<Halfedge*, 16> pending;
-    std::vector<std::uint8_t> inPending(halfedges_.size(), 0);
-    auto take = [&](Halfedge* h) { inPending[halfedgeIndex(h)] = 0; };
-    std::size_t cursor = 0;
-    // Halfedges only ever leave the pending list, so the first one left never
-    // moves backwards.
-    auto firstPending = [&]() -> Halfedge* {
-        for (; cursor < pending.size(); ++cursor)
-            if (inPending[halfedgeIndex(pending[cursor])])
-                return pending[cursor];
-        return nullptr;
-    };
-
-    for (std::size_t c = 0; c + 1 < coordinateVertexOffsets_.size(); ++c) {
-        Vertex* head = &vertices_[coordinateVertexOffsets_[c]];
-        pending.clear();
-        cursor = 0;
-        lists.forEach(head, [&](Halfedge* h) {
-            pending.push_back(h);
-            inPending[halfedgeIndex(h)] = 1;
-        });
-        if (pending.empty())
+    std::vector<std::uint8_t> assigned(halfedges_.size(), 0);
+    Halfedge* const base = halfedges_.data();
+    for (std::size_t i = 0; i < halfedges_.size(); ++i) {
+        if (assigned[i])
             continue;
-
-        bool first = true;
-        while (Halfedge* a = firstPending()) {
-            Vertex* owner = head;
-            if (!first) {
-                owner = spareVertex(*head);
+        Halfedge* a = base + i;
+        Vertex* head = a->vertex();
+        Vertex* owner = head->halfedge() ? spareVertex(*head) : head;
+        auto assign = [&](Halfedge* h) {
+            assigned[static_cast<std::size_t>(h - base)] = 1;
+            h->setVertex(owner);
+        };
+        assign(a);
+        Halfedge* d = a;
+        bool closed = false;
+        for (Halfedge* n = forward(d); n; n = forward(d)) {
+            if (n == a) {
+                closed = true;
+                break;
             }
-            auto assign = [&](Halfedge* h) {
-                take(h);
-                if (owner != head) {
-                    lists.remove(h);
-                    h->setVertex(owner);
-                    lists.add(h);
-                }
-            };
-            assign(a);
-            Halfedge* d = a;
-            bool closed = false;
-            for (Halfedge* n = forward(d); n; n = forward(d)) {
-                if (n == a) {
-                    closed = true;
-                    break;
-                }
-                d = n;
-                assign(d);
-            }
-            owner->setHalfedge(d->next());
-            if (!closed)
-                for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
-                     b = b->opposite() ? b->opposite()->prev() : nullptr)
-                    assign(b);
-            first = false;
+            d = n;
+            assign(d);
         }
+        owner->setHalfedge(d->next());
+        if (!closed)
+            for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
+                 b = b->opposite() ? b->opposite()->prev() : nullptr)
+                assign(b);
     }
 }
 

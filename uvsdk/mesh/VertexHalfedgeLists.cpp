@@ -9,8 +9,8 @@ namespace mesh {
 VertexHalfedgeLists::VertexHalfedgeLists(Vertex* base, std::size_t nbVertices, Halfedge* halfedgeBase,
                                          std::size_t nbHalfedges)
     : base_(base), nbVertices_(nbVertices), halfedgeBase_(halfedgeBase), heads_(nbVertices, kNone),
-      tails_(nbVertices, kNone), sizes_(nbVertices, 0), next_(nbHalfedges, kNone), prev_(nbHalfedges, kNone),
-      owner_(nbHalfedges, kNone)
+      tails_(nbVertices, kNone), next_(nbHalfedges, kNone), prev_(nbHalfedges, kNone),
+      owner_(nbHalfedges, kNone), origin_(nbHalfedges, kNone)
 {
     utilities::toU32(nbVertices);
     utilities::toU32(nbHalfedges);
@@ -39,6 +39,7 @@ void VertexHalfedgeLists::add(Halfedge* h)
     if (owner_[i] != kNone)
         unlink(owner_[i], i);
     owner_[i] = list;
+    origin_[i] = indexOf(h->prev()->vertex());
     next_[i] = kNone;
     prev_[i] = tails_[list];
     if (tails_[list] != kNone)
@@ -46,13 +47,13 @@ void VertexHalfedgeLists::add(Halfedge* h)
     else
         heads_[list] = i;
     tails_[list] = i;
-    ++sizes_[list];
 }
 
 Halfedge* VertexHalfedgeLists::find(const Vertex* a, const Vertex* b) const
 {
+    const std::uint32_t origin = indexOf(a);
     for (std::uint32_t i = heads_[indexOf(b)]; i != kNone; i = next_[i])
-        if (halfedgeBase_[i].prev()->vertex() == a)
+        if (origin_[i] == origin)
             return halfedgeBase_ + i;
     return nullptr;
 }
@@ -68,7 +69,6 @@ void VertexHalfedgeLists::unlink(std::uint32_t list, std::uint32_t i)
     else
         tails_[list] = prev_[i];
     next_[i] = prev_[i] = owner_[i] = kNone;
-    --sizes_[list];
 }
 
 void VertexHalfedgeLists::remove(Halfedge* h)

@@ -27,7 +27,13 @@ public:
     Halfedge* find(const Vertex* a, const Vertex* b) const;
     // Removes h from the list of the vertex it points to (nothing when absent).
     void remove(Halfedge* h);
-    std::size_t size(const Vertex* v) const { return sizes_[indexOf(v)]; }
+    std::size_t size(const Vertex* v) const
+    {
+        std::size_t n = 0;
+        for (std::uint32_t i = heads_[indexOf(v)]; i != kNone; i = next_[i])
+            ++n;
+        return n;
+    }
 
     template <typename F>
     void forEach(const Vertex* v, F&& f) const
@@ -43,8 +49,10 @@ private:
     Vertex* base_;
     std::size_t nbVertices_;
     Halfedge* halfedgeBase_;
-    std::vector<std::uint32_t> heads_, tails_, sizes_;
-    std::vector<std::uint32_t> next_, prev_, owner_;
+    std::vector<std::uint32_t> heads_, tails_;
+    // Per halfedge: list links, owning list, and the index of its origin
+    // record, so that a search never touches the halfedge records.
+    std::vector<std::uint32_t> next_, prev_, owner_, origin_;
 };
 
 } // namespace mesh
