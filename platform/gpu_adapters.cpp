@@ -84,14 +84,19 @@ std::vector<GraphicsAdapter> graphicsAdapters(QOpenGLContext* context, const QSt
     }
 
     const GlStrings gl = glStrings(context);
-    if (!gl.renderer.isEmpty()) {
-        const std::uint32_t vendor = vendorOfGlVendorString(gl.vendor);
-        auto match = std::find_if(adapters.begin(), adapters.end(),
-                                  [vendor](const GraphicsAdapter& a) { return vendor && a.vendorId == vendor; });
-        if (match != adapters.end())
-            match->name = gl.renderer.toStdString();
-    }
+    nameAdapterByRenderer(adapters, gl.vendor, gl.renderer);
     return adapters;
+}
+
+void nameAdapterByRenderer(std::vector<GraphicsAdapter>& adapters, const QString& glVendor, const QString& glRenderer)
+{
+    const std::uint32_t vendor = vendorOfGlVendorString(glVendor);
+    if (glRenderer.isEmpty() || !vendor)
+        return;
+    const auto match = std::find_if(adapters.begin(), adapters.end(),
+                                    [vendor](const GraphicsAdapter& a) { return a.vendorId == vendor; });
+    if (match != adapters.end())
+        match->name = glRenderer.toStdString();
 }
 
 std::unique_ptr<QSettings> videoDriverStore()

@@ -28,6 +28,10 @@ struct GraphicsAdapter {
 std::vector<GraphicsAdapter> graphicsAdapters(QOpenGLContext* context = nullptr,
                                               const QString& pciDevicesRoot = QStringLiteral("/sys/bus/pci/devices"));
 
+// Names the first adapter of the GL vendor's PCI vendor by the GL renderer
+// string; adapters of other vendors keep their names.
+void nameAdapterByRenderer(std::vector<GraphicsAdapter>& adapters, const QString& glVendor, const QString& glRenderer);
+
 // The store of video-driver records, laid out as groups of device keys with
 // numbered subkeys. This platform keeps no such store: always null.
 std::unique_ptr<QSettings> videoDriverStore();

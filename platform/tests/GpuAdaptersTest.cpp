@@ -59,3 +59,22 @@ TEST(GpuAdapters, NoVideoDriverStoreOnThisPlatform)
 {
     EXPECT_EQ(Zdk::Platform::videoDriverStore(), nullptr);
 }
+
+TEST(GpuAdapters, RendererNamesTheAdapterOfItsVendor)
+{
+    std::vector<Zdk::Platform::GraphicsAdapter> adapters(3);
+    adapters[0].vendorId = 0x8086;
+    adapters[0].name = "intel";
+    adapters[1].vendorId = 0x10DE;
+    adapters[1].name = "first nvidia";
+    adapters[2].vendorId = 0x10DE;
+    adapters[2].name = "second nvidia";
+    Zdk::Platform::nameAdapterByRenderer(adapters, QStringLiteral("NVIDIA Corporation"),
+                                         QStringLiteral("NVIDIA GeForce RTX 3080/PCIe/SSE2"));
+    EXPECT_EQ(adapters[0].name, "intel");
+    EXPECT_EQ(adapters[1].name, "NVIDIA GeForce RTX 3080/PCIe/SSE2");
+    EXPECT_EQ(adapters[2].name, "second nvidia");
+
+    Zdk::Platform::nameAdapterByRenderer(adapters, QStringLiteral("Mesa"), QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_EQ(adapters[0].name, "intel");
+}
