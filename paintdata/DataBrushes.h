@@ -76,7 +76,7 @@ class Data2DTransformation : public DataContentBase
     M(Bool, physicalSizeBoundedByScaleFactors, void, 0, {})    \
     M(Float2, GUIPivot, void, 0, {})                           \
     M(Bool, GUIScaleRatioLocked, void, 0, {})
-    ZDK_DATA_CLASS_BODY(Data2DTransformation, ZDK_Data2DTransformation_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(Data2DTransformation, ZDK_Data2DTransformation_MEMBERS)
 };
 
 class DataGridVertex : public DataContentBase
@@ -88,7 +88,7 @@ class DataGridVertex : public DataContentBase
     M(Float3, tangentColumnNext, void, 0, {})      \
     M(Float3, tangentRowPrev, void, 0, {})         \
     M(Float3, tangentRowNext, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataGridVertex, ZDK_DataGridVertex_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataGridVertex, ZDK_DataGridVertex_MEMBERS)
 };
 
 class DataGridDeformation : public DataObjectBase

@@ -4,7 +4,7 @@
 
 namespace Zdk::PaintData {
 
-ZDK_DATA_CLASS_DEFINE(DataBlending, DataContentBase, ZDK_DataBlending_MEMBERS)
+ZDK_DATA_STRUCT_DEFINE(DataBlending, DataContentBase, ZDK_DataBlending_MEMBERS)
 
 } // namespace Zdk::PaintData
 

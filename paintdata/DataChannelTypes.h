@@ -110,7 +110,7 @@ class DataBlending : public DataContentBase
     M(UInt64, channelTypes, void, 0, {})         \
     M(Enum, blendingMode, DataBlendingMode, 0, {}) \
     M(Float, opacity, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataBlending, ZDK_DataBlending_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataBlending, ZDK_DataBlending_MEMBERS)
 };
 
 } // namespace Zdk::PaintData

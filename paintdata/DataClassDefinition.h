@@ -66,6 +66,10 @@ const T& checkedDowncast(const DataContentBase& other)
     CLASS& CLASS::operator=(const CLASS&) = default;                                                        \
     CLASS& CLASS::operator=(CLASS&&) noexcept = default;                                                    \
     CLASS::~CLASS() = default;                                                                              \
+    ZDK_DATA_STRUCT_DEFINE(CLASS, BASE, MEMBERS)
+
+// Value structures have their special members inline (ZDK_DATA_STRUCT_BODY).
+#define ZDK_DATA_STRUCT_DEFINE(CLASS, BASE, MEMBERS)                                                        \
     CLASS* CLASS::clone() const { return new CLASS(*this); }                                                \
     void CLASS::copyFrom(const ::Zdk::PaintData::DataContentBase& other)                                    \
     {                                                                                                       \

@@ -72,6 +72,7 @@ using MemberStorageT = typename MemberStorage<Kind, Arg>::type;
     ::Zdk::PaintData::Detail::MemberStorageT<::Zdk::DataType_##KIND, ARG> NAME INIT;
 
 // The declarations every data class holds; MEMBERS is the class's member table.
+// Object classes define their special members out of line.
 #define ZDK_DATA_CLASS_BODY(CLASS, MEMBERS)                                              \
 public:                                                                                  \
     CLASS();                                                                             \
@@ -80,6 +81,21 @@ public:                                                                         
     CLASS& operator=(const CLASS& other);                                                \
     CLASS& operator=(CLASS&& other) noexcept;                                            \
     ~CLASS() override;                                                                   \
+    ZDK_DATA_COMMON_DECLARATIONS(CLASS, MEMBERS)
+
+// Value structures live by the thousand in typed arrays: their special members
+// are inline so that copying and destroying an array compiles to a plain loop.
+#define ZDK_DATA_STRUCT_BODY(CLASS, MEMBERS)                                             \
+public:                                                                                  \
+    CLASS() = default;                                                                   \
+    CLASS(const CLASS& other) = default;                                                 \
+    CLASS(CLASS&& other) noexcept = default;                                             \
+    CLASS& operator=(const CLASS& other) = default;                                      \
+    CLASS& operator=(CLASS&& other) noexcept = default;                                  \
+    ~CLASS() override = default;                                                         \
+    ZDK_DATA_COMMON_DECLARATIONS(CLASS, MEMBERS)
+
+#define ZDK_DATA_COMMON_DECLARATIONS(CLASS, MEMBERS)                                     \
     CLASS* clone() const override;                                                       \
     void copyFrom(const ::Zdk::PaintData::DataContentBase& other) override;              \
     const ::Zdk::TypeDescription* typeDescription() const override;                      \

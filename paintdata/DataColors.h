@@ -58,19 +58,19 @@ class DataColorSpaceOverride : public DataContentBase
     M(Enum, workflowLegacy, DataColorSpace, 0, {})         \
     M(ByteArray, workflowOCIO, void, 0, {})                \
     M(ByteArray, workflowZub, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataColorSpaceOverride, ZDK_DataColorSpaceOverride_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataColorSpaceOverride, ZDK_DataColorSpaceOverride_MEMBERS)
 };
 
 class DataColor : public DataContentBase
 {
 #define ZDK_DataColor_MEMBERS(M) M(Float3, value, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataColor, ZDK_DataColor_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataColor, ZDK_DataColor_MEMBERS)
 };
 
 class DataByteArrayBox : public DataContentBase
 {
 #define ZDK_DataByteArrayBox_MEMBERS(M) M(ByteArray, value, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataByteArrayBox, ZDK_DataByteArrayBox_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataByteArrayBox, ZDK_DataByteArrayBox_MEMBERS)
 };
 
 } // namespace Zdk::PaintData

@@ -40,13 +40,13 @@ class DataDecalHitRect : public DataDecalHitBase
 class DataInt2Box : public DataContentBase
 {
 #define ZDK_DataInt2Box_MEMBERS(M) M(Int2, value, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataInt2Box, ZDK_DataInt2Box_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataInt2Box, ZDK_DataInt2Box_MEMBERS)
 };
 
 class DataUIntBox : public DataContentBase
 {
 #define ZDK_DataUIntBox_MEMBERS(M) M(UInt, value, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataUIntBox, ZDK_DataUIntBox_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataUIntBox, ZDK_DataUIntBox_MEMBERS)
 };
 
 } // namespace Zdk::PaintData

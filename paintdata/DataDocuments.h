@@ -40,7 +40,7 @@ class DataUVTile : public DataContentBase
     M(Int2, resolutionLog2, void, 0, {})           \
     M(ByteArray, label, void, 0, {})               \
     M(ByteArray, description, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataUVTile, ZDK_DataUVTile_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataUVTile, ZDK_DataUVTile_MEMBERS)
 };
 
 class DataAdditionalMap : public DataContentBase
@@ -48,7 +48,7 @@ class DataAdditionalMap : public DataContentBase
 #define ZDK_DataAdditionalMap_MEMBERS(M)                               \
     M(Enum, usage, DataAdditionalMapUsage, 0, {})                      \
     M(ByteArray, urlToBitmapRes, void, FieldFlag_ResourceUrl, {})
-    ZDK_DATA_CLASS_BODY(DataAdditionalMap, ZDK_DataAdditionalMap_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataAdditionalMap, ZDK_DataAdditionalMap_MEMBERS)
 };
 
 class DataChannel : public DataObjectBase

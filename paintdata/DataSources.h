@@ -48,7 +48,7 @@ class DataReferenceBinding : public DataContentBase
 #define ZDK_DataReferenceBinding_MEMBERS(M)            \
     M(Enum64, source, DataChannelType, 0, {})          \
     M(Enum64, output, DataChannelType, 0, {})
-    ZDK_DATA_CLASS_BODY(DataReferenceBinding, ZDK_DataReferenceBinding_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataReferenceBinding, ZDK_DataReferenceBinding_MEMBERS)
 };
 
 class DataProceduralIOBase : public DataColorSpaceOverride
@@ -56,19 +56,19 @@ class DataProceduralIOBase : public DataColorSpaceOverride
 #define ZDK_DataProceduralIOBase_MEMBERS(M)        \
     M(ByteArray, identifier, void, 0, {})          \
     M(ByteArray, identifierAlpha, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataProceduralIOBase, ZDK_DataProceduralIOBase_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataProceduralIOBase, ZDK_DataProceduralIOBase_MEMBERS)
 };
 
 class DataProceduralInput : public DataProceduralIOBase
 {
 #define ZDK_DataProceduralInput_MEMBERS(M) M(Enum64, channelType, DataChannelType, 0, {})
-    ZDK_DATA_CLASS_BODY(DataProceduralInput, ZDK_DataProceduralInput_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataProceduralInput, ZDK_DataProceduralInput_MEMBERS)
 };
 
 class DataProceduralOutput : public DataProceduralIOBase
 {
 #define ZDK_DataProceduralOutput_MEMBERS(M) M(UInt64, channelTypes, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataProceduralOutput, ZDK_DataProceduralOutput_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataProceduralOutput, ZDK_DataProceduralOutput_MEMBERS)
 };
 
 class DataSourceBase : public DataObjectBase

@@ -4,9 +4,9 @@
 
 namespace Zdk::PaintData {
 
-ZDK_DATA_CLASS_DEFINE(DataStrokeKey, DataContentBase, ZDK_DataStrokeKey_MEMBERS)
-ZDK_DATA_CLASS_DEFINE(DataTimelineKey, DataContentBase, ZDK_DataTimelineKey_MEMBERS)
-ZDK_DATA_CLASS_DEFINE(DataStroke3DKey, DataContentBase, ZDK_DataStroke3DKey_MEMBERS)
+ZDK_DATA_STRUCT_DEFINE(DataStrokeKey, DataContentBase, ZDK_DataStrokeKey_MEMBERS)
+ZDK_DATA_STRUCT_DEFINE(DataTimelineKey, DataContentBase, ZDK_DataTimelineKey_MEMBERS)
+ZDK_DATA_STRUCT_DEFINE(DataStroke3DKey, DataContentBase, ZDK_DataStroke3DKey_MEMBERS)
 ZDK_DATA_CLASS_DEFINE(DataStroke, DataObjectBase, ZDK_DataStroke_MEMBERS)
 ZDK_DATA_CLASS_DEFINE(DataStroke3D, DataObjectBase, ZDK_DataStroke3D_MEMBERS)
 ZDK_DATA_CLASS_DEFINE(DataEmitterBase, DataObjectBase, ZDK_DataEmitterBase_MEMBERS)

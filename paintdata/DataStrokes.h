@@ -27,7 +27,7 @@ class DataStrokeKey : public DataContentBase
     M(Enum, type, DataKeyType, 0, {})          \
     M(Float2, position, void, 0, {})           \
     M(Float, time, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataStrokeKey, ZDK_DataStrokeKey_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataStrokeKey, ZDK_DataStrokeKey_MEMBERS)
 };
 
 class DataTimelineKey : public DataContentBase
@@ -36,7 +36,7 @@ class DataTimelineKey : public DataContentBase
     M(Enum, type, DataKeyType, 0, {})          \
     M(Float, x, void, 0, {})                   \
     M(Float, value, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataTimelineKey, ZDK_DataTimelineKey_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataTimelineKey, ZDK_DataTimelineKey_MEMBERS)
 };
 
 class DataStroke3DKey : public DataContentBase
@@ -46,7 +46,7 @@ class DataStroke3DKey : public DataContentBase
     M(Float3, position, void, 0, {})           \
     M(Float3, normal, void, 0, {})             \
     M(Float, pressure, void, 0, {})
-    ZDK_DATA_CLASS_BODY(DataStroke3DKey, ZDK_DataStroke3DKey_MEMBERS)
+    ZDK_DATA_STRUCT_BODY(DataStroke3DKey, ZDK_DataStroke3DKey_MEMBERS)
 };
 
 class DataStroke : public DataObjectBase
