@@ -4,6 +4,7 @@
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/SourceMesh.h"
+#include "uvsdk/visibility/VisibilityAndCurvatureEdgeWeights.h"
 
 using namespace plessa::api;
 
@@ -57,10 +58,12 @@ int32_t plessa_preprocess_compute_edge_weights(const plessa_chart_engine* chart_
         }
         if (!chart_engine || !weights)
             return PLESSA_STATUS_NULL_ARGUMENT;
-        // The visibility term needs the ray-cast visibility preprocessor,
-        // which this build does not contain: report the computation as failed
-        // and leave the buffer untouched.
-        return PLESSA_STATUS_EXCEPTION;
+        mesh::preprocess::VisibilityAndCurvatureEdgeWeights<
+            mesh::preprocess::visibilityAndCurvatureEdgeWeightsBackend::CPU>
+            preprocessor;
+        if (preprocessor.computeEdgeWeights(fromHandle(chart_engine)->sourceMesh(), weights) != 0)
+            return PLESSA_STATUS_EXCEPTION;
+        return PLESSA_STATUS_OK;
     });
 }
 
