@@ -2,6 +2,7 @@
 // Geometry types of the mesh model: single precision in the records.
 
 #include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <limits>
 
