@@ -138,7 +138,7 @@ public:
         friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
         friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.m_it - b.m_it; }
         friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_it == b.m_it; }
-        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.m_it <=> b.m_it; }
+        friend bool operator<(const Iterator& a, const Iterator& b) { return a.m_it < b.m_it; }
 
     private:
         BaseIterator m_it{};

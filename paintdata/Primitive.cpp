@@ -16,7 +16,7 @@ constexpr DataTypeCode codeOfAlternative[] = {
     DataType_Enum64, DataType_Bool, DataType_UInt, DataType_UInt64,
     DataType_Matrix3, DataType_Matrix4, DataType_WeakRef, DataType_ByteArray,
 };
-static_assert(std::size(codeOfAlternative) == std::variant_size_v<Primitive::Value>);
+static_assert(std::size(codeOfAlternative) == boost::variant2::variant_size_v<Primitive::Value>);
 
 template<class T>
 T readRaw(const void* storage)
@@ -40,11 +40,11 @@ bool floatsEqual(const float* a, const float* b)
 
 bool valuesEqual(const Primitive::Value& a, const Primitive::Value& b)
 {
-    return std::visit(
+    return boost::variant2::visit(
         [&b](const auto& left) -> bool {
             using T = std::decay_t<decltype(left)>;
-            const T& right = std::get<T>(b);
-            if constexpr (std::is_same_v<T, std::monostate>)
+            const T& right = boost::variant2::get<T>(b);
+            if constexpr (std::is_same_v<T, boost::variant2::monostate>)
                 return true;
             else if constexpr (std::is_same_v<T, float>)
                 return left == right;
@@ -97,17 +97,15 @@ Primitive Primitive::fromRaw(DataTypeCode code, const void* storage)
 
 DataTypeCode Primitive::type() const
 {
-    if (m_value.valueless_by_exception())
-        throw std::bad_variant_access();
     return codeOfAlternative[m_value.index()];
 }
 
 template<class T, DataTypeCode Code>
 const T& Primitive::get() const
 {
-    if (m_value.valueless_by_exception() || type() != Code)
+    if (type() != Code)
         throw DataException("DataPrimitive: type mismatch");
-    return std::get<T>(m_value);
+    return boost::variant2::get<T>(m_value);
 }
 
 const float& Primitive::asFloat() const { return get<float, DataType_Float>(); }
@@ -130,10 +128,10 @@ const ByteArray& Primitive::asString() const { return get<ByteArray, DataType_By
 
 const void* Primitive::data() const
 {
-    return std::visit(
+    return boost::variant2::visit(
         [](const auto& value) -> const void* {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
+            if constexpr (std::is_same_v<T, boost::variant2::monostate>)
                 return nullptr;
             else if constexpr (std::is_same_v<T, BoxedMatrix<Matrix3>> || std::is_same_v<T, BoxedMatrix<Matrix4>>)
                 return value.get();
@@ -152,10 +150,10 @@ std::size_t Primitive::dataSize() const
 
 bool Primitive::storeInto(void* storage) const
 {
-    return std::visit(
+    return boost::variant2::visit(
         [storage](const auto& value) -> bool {
             using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
+            if constexpr (std::is_same_v<T, boost::variant2::monostate>) {
                 return false;
             } else if constexpr (std::is_same_v<T, ByteArray>) {
                 auto& target = *static_cast<ByteArray*>(storage);
@@ -189,8 +187,6 @@ bool Primitive::storeInto(void* storage) const
 
 bool operator==(const Primitive& a, const Primitive& b)
 {
-    if (a.m_value.valueless_by_exception() || b.m_value.valueless_by_exception())
-        return a.m_value.valueless_by_exception() && b.m_value.valueless_by_exception();
     if (a.m_value.index() != b.m_value.index())
         return false;
     return valuesEqual(a.m_value, b.m_value);

@@ -5,7 +5,7 @@
 #include "paintdata/DataValueTypes.h"
 
 #include <memory>
-#include <variant>
+#include <boost/variant2/variant.hpp>
 
 namespace Zdk {
 
@@ -36,12 +36,12 @@ class Primitive
 {
 public:
     // Alternatives in their fixed order; the 64-bit enumeration (code 21) follows the 32-bit one.
-    using Value = std::variant<std::monostate, float, PaintData::Float2, PaintData::Float3, PaintData::Float4,
+    using Value = boost::variant2::variant<boost::variant2::monostate, float, PaintData::Float2, PaintData::Float3, PaintData::Float4,
                                std::int32_t, PaintData::Int2, PaintData::Int3, PaintData::Int4, PaintData::EnumBase,
                                PaintData::EnumBase64, bool, std::uint32_t, std::uint64_t,
                                BoxedMatrix<PaintData::Matrix3>, BoxedMatrix<PaintData::Matrix4>,
                                PaintData::DataWeakRefBase, PaintData::ByteArray>;
-    static_assert(std::variant_size_v<Value> == 18);
+    static_assert(boost::variant2::variant_size_v<Value> == 18);
 
     Primitive() = default;
     Primitive(float value) : m_value(value) {}
@@ -73,8 +73,8 @@ public:
     // value of that kind when storage is null; empty for non-primitive codes.
     static Primitive fromRaw(DataTypeCode code, const void* storage);
 
-    // The code of the value held; throws std::bad_variant_access when a failed
-    // assignment left no value.
+    // The code of the value held. A Primitive is never left without a value:
+    // an assignment that fails keeps the previous one.
     DataTypeCode type() const;
     bool isEmpty() const { return m_value.index() == 0; }
     bool isMatrix3() const { return m_value.index() == 14; }
