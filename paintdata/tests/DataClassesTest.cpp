@@ -139,6 +139,21 @@ TEST_F(DataClasses, CloningAFolderClonesEveryNestedLayerAndKeepsWeakReferences)
     EXPECT_TRUE(dataEqual(clone.get(), folder.get()));
 }
 
+TEST_F(DataClasses, NewPresetsStartAtTheCurrentFormatVersion)
+{
+    auto layers = create<DataLayersPreset>();
+    auto mask = create<DataSmartMask>();
+    EXPECT_EQ(layers->preset_dataversion, 78u);
+    EXPECT_EQ(mask->preset_dataversion, 78u);
+    EXPECT_TRUE(layers->uuid.empty());
+    EXPECT_FALSE(layers->layerGroup);
+    EXPECT_FALSE(mask->actionsStack);
+    // A preset read from an older file keeps its own version through copies.
+    layers->preset_dataversion = 12;
+    std::unique_ptr<DataLayersPreset> clone(layers->clone());
+    EXPECT_EQ(clone->preset_dataversion, 12u);
+}
+
 TEST_F(DataClasses, CloneKeepsTheDerivedClassOfOwnedObjects)
 {
     auto brush = create<DataBrush>();
