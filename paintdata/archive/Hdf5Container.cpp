@@ -1,0 +1,475 @@
+#include "paintdata/archive/Hdf5Container.h"
+
+#include "paintdata/archive/ArchiveLog.h"
+#include "zdkqt/DebugStreams.h"
+#include "zdkqt/FileOperations.h"
+#include "zdkqt/MurmurHash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace Zdk {
+
+external_link_error::external_link_error(const QString& path)
+    : std::runtime_error(path.isEmpty() ? std::string("Potentially malicious archive detected")
+                                        : QStringLiteral("Potentially malicious archive detected: %1").arg(path).toStdString())
+{
+}
+
+namespace hdf5 {
+namespace {
+
+const QString kChannel = QStringLiteral("Hdf5Archive");
+// Prefix of the name under which a new dataset is written before it replaces
+// the entry; one left behind by an interrupted write is dropped by the next.
+const QByteArray kIncomingPrefix = QByteArrayLiteral(".zdk_incoming~");
+constexpr std::array<unsigned char, 8> kSignature = {0x89, 'H', 'D', 'F', 0x0d, 0x0a, 0x1a, 0x0a};
+
+// Closes an HDF5 identifier when it goes out of scope.
+class Handle {
+public:
+    using Closer = herr_t (*)(hid_t);
+    Handle(hid_t id, Closer closer)
+        : id_(id)
+        , closer_(closer)
+    {
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { close(); }
+
+    hid_t get() const { return id_; }
+    void reset(hid_t id)
+    {
+        close();
+        id_ = id;
+    }
+    bool valid() const { return id_ >= 0; }
+    // Closes now; false when closing failed.
+    bool close()
+    {
+        if (id_ < 0)
+            return true;
+        const herr_t status = closer_(id_);
+        id_ = -1;
+        return status >= 0;
+    }
+
+private:
+    hid_t id_;
+    Closer closer_;
+};
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Hdf5Archive", text);
+}
+
+// The library's file locks would make a read-only open fail while another
+// process has the file open for writing; the project's lock file is the lock.
+// A value the user set explicitly is kept.
+void initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("HDF5_USE_FILE_LOCKING", "FALSE", 0);
+        H5open();
+        // Failures come back as return values; the library's own error
+        // printing would only fill the console.
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    });
+}
+
+QList<QByteArray> pathParts(const QString& path)
+{
+    QList<QByteArray> parts;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        parts.append(part.toUtf8());
+    return parts;
+}
+
+QByteArray joinParts(const QList<QByteArray>& parts, qsizetype count)
+{
+    QByteArray joined;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i)
+            joined += '/';
+        joined += parts[i];
+    }
+    return joined;
+}
+
+bool isExternalLink(hid_t file, const QByteArray& name)
+{
+    H5L_info_t info;
+    return H5Lget_info(file, name.constData(), &info, H5P_DEFAULT) >= 0 && info.type == H5L_TYPE_EXTERNAL;
+}
+
+bool hasSignature(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::array<unsigned char, 8> head{};
+    return file.read(reinterpret_cast<char*>(head.data()), qint64(head.size())) == qint64(head.size()) && head == kSignature;
+}
+
+std::array<std::uint64_t, 2> checksumOf(const AlignedByteVector& bytes)
+{
+    std::array<std::uint64_t, 2> hash{0, 0};
+    if (!bytes.empty())
+        murmurHash3_x64_128(bytes.data(), bytes.size(), kContentHashSeed, hash.data());
+    return hash;
+}
+
+hssize_t elementCount(hid_t attributeOrDataset, hid_t (*getSpace)(hid_t))
+{
+    Handle space(getSpace(attributeOrDataset), H5Sclose);
+    return space.valid() ? H5Sget_simple_extent_npoints(space.get()) : -1;
+}
+
+bool writeChecksum(hid_t dataset, const AlignedByteVector& bytes)
+{
+    const hsize_t extent = 2;
+    Handle space(H5Screate_simple(1, &extent, nullptr), H5Sclose);
+    if (!space.valid())
+        return false;
+    Handle attribute(H5Acreate2(dataset, kChecksumAttribute, H5T_STD_U64BE, space.get(), H5P_DEFAULT, H5P_DEFAULT),
+                     H5Aclose);
+    if (!attribute.valid())
+        return false;
+    const auto hash = checksumOf(bytes);
+    const unsigned long long words[2] = {hash[0], hash[1]};
+    return H5Awrite(attribute.get(), H5T_NATIVE_ULLONG, words) >= 0 && attribute.close();
+}
+
+ReadResult verifyChecksum(hid_t dataset, const AlignedByteVector& bytes)
+{
+    const htri_t exists = H5Aexists(dataset, kChecksumAttribute);
+    // Datasets written by other tools carry no checksum.
+    if (exists == 0)
+        return ReadResult::Ok;
+    if (exists < 0)
+        return ReadResult::Failed;
+    Handle attribute(H5Aopen(dataset, kChecksumAttribute, H5P_DEFAULT), H5Aclose);
+    unsigned long long words[2] = {0, 0};
+    const bool read = attribute.valid() && elementCount(attribute.get(), H5Aget_space) == 2
+                      && H5Aread(attribute.get(), H5T_NATIVE_ULLONG, words) >= 0;
+    const auto expected = checksumOf(bytes);
+    if (read && words[0] == expected[0] && words[1] == expected[1])
+        return ReadResult::Ok;
+    dbgError(kChannel).noquote() << "invalid checksum";
+    return ReadResult::InvalidChecksum;
+}
+
+// Creates the dataset `name` holding `bytes` and its checksum.
+bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVector& bytes)
+{
+    const hsize_t length = bytes.size();
+    const bool chunked = length > kContiguousLimit;
+    const hsize_t unlimited = H5S_UNLIMITED;
+    Handle space(H5Screate_simple(1, &length, chunked ? &unlimited : nullptr), H5Sclose);
+    if (!space.valid())
+        return false;
+    Handle creation(chunked ? H5Pcreate(H5P_DATASET_CREATE) : H5P_DEFAULT, H5Pclose);
+    if (chunked) {
+        const hsize_t chunk = kChunkSize;
+        if (!creation.valid() || H5Pset_chunk(creation.get(), 1, &chunk) < 0)
+            return false;
+    }
+    Handle dataset(H5Dcreate2(file, name.constData(), H5T_STD_U8BE, space.get(), H5P_DEFAULT, creation.get(), H5P_DEFAULT),
+                   H5Dclose);
+    if (!dataset.valid() || !writeChecksum(dataset.get(), bytes))
+        return false;
+    if (length && H5Dwrite(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0)
+        return false;
+    return dataset.close();
+}
+
+herr_t findExternalLink(hid_t, const char*, const H5L_info_t* info, void*)
+{
+    return info->type == H5L_TYPE_EXTERNAL ? 1 : 0;
+}
+
+herr_t collectDataset(hid_t group, const char* name, const H5L_info_t* info, void* paths)
+{
+    if (info->type != H5L_TYPE_HARD)
+        return 0;
+    Handle object(H5Oopen(group, name, H5P_DEFAULT), H5Oclose);
+    if (object.valid() && H5Iget_type(object.get()) == H5I_DATASET)
+        static_cast<QStringList*>(paths)->append(QString::fromUtf8(name));
+    return 0;
+}
+
+} // namespace
+
+bool isOpenForWriting(hid_t file)
+{
+    unsigned intent = 0;
+    return file >= 0 && H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_RDWR);
+}
+
+QMutex& hdf5Mutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+bool isTextModeDamaged(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::array<unsigned char, 8> head{};
+    if (file.read(reinterpret_cast<char*>(head.data()), 8) != 8)
+        return false;
+    return std::equal(head.begin(), head.begin() + 4, kSignature.begin())
+           && !std::equal(head.begin() + 4, head.end(), kSignature.begin() + 4);
+}
+
+bool hasExternalLink(hid_t file)
+{
+    return H5Lvisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, findExternalLink, nullptr) == 1;
+}
+
+std::uint8_t readSanityFlags(hid_t file)
+{
+    if (H5Aexists(file, kSanityFlagsAttribute) <= 0)
+        return 0;
+    Handle attribute(H5Aopen(file, kSanityFlagsAttribute, H5P_DEFAULT), H5Aclose);
+    if (!attribute.valid() || elementCount(attribute.get(), H5Aget_space) != 1)
+        return 0;
+    unsigned char flags = 0;
+    if (H5Aread(attribute.get(), H5T_NATIVE_UCHAR, &flags) < 0)
+        return 0;
+    return flags;
+}
+
+void writeSanityFlags(hid_t file, std::uint8_t flags)
+{
+    if (!isOpenForWriting(file))
+        return;
+    Handle attribute(-1, H5Aclose);
+    if (H5Aexists(file, kSanityFlagsAttribute) > 0) {
+        attribute.reset(H5Aopen(file, kSanityFlagsAttribute, H5P_DEFAULT));
+        // An attribute of another shape would make the one-byte write read past the value.
+        if (attribute.valid() && elementCount(attribute.get(), H5Aget_space) != 1) {
+            attribute.close();
+            H5Adelete(file, kSanityFlagsAttribute);
+        }
+    }
+    if (!attribute.valid()) {
+        const hsize_t extent = 1;
+        Handle space(H5Screate_simple(1, &extent, nullptr), H5Sclose);
+        if (!space.valid())
+            return;
+        attribute.reset(H5Acreate2(file, kSanityFlagsAttribute, H5T_STD_U8BE, space.get(), H5P_DEFAULT, H5P_DEFAULT));
+        if (!attribute.valid())
+            return;
+    }
+    const unsigned char value = flags;
+    H5Awrite(attribute.get(), H5T_NATIVE_UCHAR, &value);
+    attribute.close();
+    H5Fflush(file, H5F_SCOPE_LOCAL);
+}
+
+hid_t openFile(const QString& path, bool readOnly)
+{
+    initialiseLibrary();
+    const QFileInfo info(path);
+    const QByteArray nativePath = path.toUtf8();
+    if (info.exists()) {
+        if (!info.isFile())
+            return -1;
+        // Our containers start with the signature; anything else is not handed
+        // to the library, whose parser is the least hardened part of it.
+        hid_t file = -1;
+        if (hasSignature(path)) {
+            const unsigned access = readOnly || !isWritablePath(path) ? H5F_ACC_RDONLY : H5F_ACC_RDWR;
+            file = H5Fopen(nativePath.constData(), access, H5P_DEFAULT);
+        }
+        if (file < 0) {
+            if (isTextModeDamaged(path))
+                archiveLogError(kChannel,
+                                tr("Archive '%1' appears to have been processed as a text file and is irremediably corrupted.")
+                                    .arg(path));
+            return -1;
+        }
+        if (hasExternalLink(file)) {
+            H5Fclose(file);
+            throw external_link_error(path);
+        }
+        std::uint8_t flags = readSanityFlags(file);
+        if (flags & MarkedCorrupted)
+            dbgWarning(kChannel).noquote() << QStringLiteral("Archive '%1' is potentially corrupted").arg(path);
+        if (flags & NotClosedProperly) {
+            archiveLogWarning(kChannel, tr("Archive '%1' was not closed properly and is potentially corrupted").arg(path));
+            flags |= MarkedCorrupted;
+        }
+        writeSanityFlags(file, flags | NotClosedProperly);
+        return file;
+    }
+    if (readOnly)
+        return -1;
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    if (file >= 0)
+        writeSanityFlags(file, NotClosedProperly);
+    return file;
+}
+
+void closeFile(hid_t file)
+{
+    if (file < 0)
+        return;
+    if (isOpenForWriting(file))
+        writeSanityFlags(file, readSanityFlags(file) & ~NotClosedProperly);
+    H5Fclose(file);
+}
+
+bool entryPathExists(hid_t file, const QString& path)
+{
+    const QList<QByteArray> parts = pathParts(path);
+    for (qsizetype count = 1; count <= parts.size(); ++count) {
+        const QByteArray prefix = joinParts(parts, count);
+        if (H5Lexists(file, prefix.constData(), H5P_DEFAULT) <= 0)
+            return false;
+        if (isExternalLink(file, prefix))
+            throw external_link_error();
+        if (H5Oexists_by_name(file, prefix.constData(), H5P_DEFAULT) != 1)
+            return false;
+    }
+    return true;
+}
+
+bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes)
+{
+    const QList<QByteArray> parts = pathParts(path);
+    if (parts.isEmpty())
+        return false;
+
+    bool createdGroups = false;
+    for (qsizetype count = 1; count < parts.size(); ++count) {
+        const QByteArray prefix = joinParts(parts, count);
+        const htri_t exists = H5Lexists(file, prefix.constData(), H5P_DEFAULT);
+        if (exists < 0)
+            return false;
+        if (exists > 0) {
+            if (isExternalLink(file, prefix))
+                throw external_link_error();
+            continue;
+        }
+        Handle group(H5Gcreate2(file, prefix.constData(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose);
+        if (!group.valid())
+            return false;
+        createdGroups = true;
+    }
+    if (createdGroups)
+        H5Fflush(file, H5F_SCOPE_GLOBAL);
+
+    const QByteArray name = joinParts(parts, parts.size());
+    const htri_t exists = H5Lexists(file, name.constData(), H5P_DEFAULT);
+    if (exists < 0)
+        return false;
+    const bool replacing = exists > 0;
+    if (replacing) {
+        if (isExternalLink(file, name))
+            throw external_link_error();
+        // A dangling soft link is left as it is.
+        if (!entryPathExists(file, path))
+            return false;
+    }
+
+    const QByteArray folder = joinParts(parts, parts.size() - 1);
+    const QByteArray incoming = (folder.isEmpty() ? QByteArray() : folder + '/') + kIncomingPrefix + parts.last();
+    if (H5Lexists(file, incoming.constData(), H5P_DEFAULT) > 0)
+        H5Ldelete(file, incoming.constData(), H5P_DEFAULT);
+    if (!createFilledDataset(file, incoming, bytes)) {
+        if (H5Lexists(file, incoming.constData(), H5P_DEFAULT) > 0)
+            H5Ldelete(file, incoming.constData(), H5P_DEFAULT);
+        H5Fflush(file, H5F_SCOPE_LOCAL);
+        return false;
+    }
+    if (replacing && H5Ldelete(file, name.constData(), H5P_DEFAULT) < 0) {
+        H5Ldelete(file, incoming.constData(), H5P_DEFAULT);
+        H5Fflush(file, H5F_SCOPE_LOCAL);
+        return false;
+    }
+    const bool moved = H5Lmove(file, incoming.constData(), file, name.constData(), H5P_DEFAULT, H5P_DEFAULT) >= 0;
+    return H5Fflush(file, H5F_SCOPE_LOCAL) >= 0 && moved;
+}
+
+ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, std::uint64_t maxSize)
+{
+    const QByteArray name = pathParts(path).join('/');
+    Handle dataset(H5Dopen2(file, name.constData(), H5P_DEFAULT), H5Dclose);
+    if (!dataset.valid())
+        return ReadResult::Failed;
+
+    Handle creation(H5Dget_create_plist(dataset.get()), H5Pclose);
+    if (!creation.valid())
+        return ReadResult::Failed;
+    // Data kept in other files is never followed.
+    if (H5Pget_layout(creation.get()) == H5D_VIRTUAL || H5Pget_external_count(creation.get()) != 0)
+        throw external_link_error();
+    // The system never filters its data; a filtered dataset could expand far
+    // beyond the file.
+    if (H5Pget_nfilters(creation.get()) != 0)
+        return ReadResult::Failed;
+
+    Handle type(H5Dget_type(dataset.get()), H5Tclose);
+    Handle space(H5Dget_space(dataset.get()), H5Sclose);
+    if (!type.valid() || !space.valid() || H5Tget_class(type.get()) != H5T_INTEGER || H5Tget_size(type.get()) != 1)
+        return ReadResult::Failed;
+    const int rank = H5Sget_simple_extent_ndims(space.get());
+    const hssize_t points = H5Sget_simple_extent_npoints(space.get());
+    if (rank < 0 || rank > 1 || points < 0)
+        return ReadResult::Failed;
+
+    const auto size = std::uint64_t(points);
+    const std::uint64_t wanted = std::min(maxSize, size);
+    // Unfiltered bytes cannot outnumber the file's; a larger extent is damage,
+    // and must not turn into a huge allocation.
+    hsize_t fileSize = 0;
+    if (H5Fget_filesize(file, &fileSize) < 0 || wanted > fileSize)
+        return ReadResult::Failed;
+    try {
+        out.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        return ReadResult::Failed;
+    }
+    if (wanted < size) {
+        if (wanted == 0)
+            return ReadResult::Ok;
+        const hsize_t start = 0;
+        const hsize_t count = wanted;
+        Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+        if (!memory.valid() || H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, &start, nullptr, &count, nullptr) < 0)
+            return ReadResult::Failed;
+        return H5Dread(dataset.get(), type.get(), memory.get(), space.get(), H5P_DEFAULT, out.data()) >= 0
+                   ? ReadResult::Ok
+                   : ReadResult::Failed;
+    }
+    if (size && H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
+        return ReadResult::Failed;
+    return verifyChecksum(dataset.get(), out);
+}
+
+QStringList datasetPaths(hid_t file)
+{
+    QStringList paths;
+    H5Lvisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, collectDataset, &paths);
+    return paths;
+}
+
+} // namespace hdf5
+} // namespace Zdk
