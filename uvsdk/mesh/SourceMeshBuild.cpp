@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <unordered_set>
 
@@ -200,99 +201,148 @@ std::uint32_t SourceMesh::buildFaces(VertexHalfedgeLists& lists, const SourceMes
     return utilities::toU32(nbTriangles);
 }
 
+namespace {
+
+enum class FaceDecision : std::uint8_t { Discard, Keep, Rebuild };
+
+// A polygon kept with fewer or merged corners.
+struct RebuiltFace {
+    std::uint32_t inputFace = 0;
+    std::vector<std::uint32_t> order;     // input corners of the kept face
+    std::vector<std::uint32_t> cornerMap; // per input corner: kept corner or kNone
+};
+
+// Whether an input polygon is kept as it is, rebuilt, or discarded: rank test,
+// Newell normal and, from four corners on, the simplicity test in its plane.
+FaceDecision decideFace(const plessa_mesh_descriptor& subMesh, std::uint32_t f, RebuiltFace& rebuilt)
+{
+    const plessa_face_descriptor& input = subMesh.faces[f];
+    const std::uint32_t n = input.nb_vertices;
+    if (n < 3)
+        return FaceDecision::Discard;
+    // The caller's positions equal the welded coordinates exactly, and reading
+    // them in input order avoids a cache miss per corner.
+    boost::container::small_vector<const Point*, 4> polygon;
+    for (std::uint32_t k = 0; k < n; ++k)
+        polygon.push_back(&positionOf(subMesh, input.vertex_indices[k]));
+    const PolygonRef ref(polygon.data(), polygon.size());
+    const int rank = polygonRank(ref, kRankThreshold);
+    if (rank != 2 && rank != 3)
+        return FaceDecision::Discard;
+    Point normal = newellNormal(ref);
+    const float length = std::sqrt(normal.x() * normal.x() + normal.y() * normal.y() + normal.z() * normal.z());
+    if (length == 0.f)
+        return FaceDecision::Discard;
+    if (n == 3)
+        return FaceDecision::Keep;
+    if (length * length > 0.f)
+        normal /= length;
+
+    const Polygon2 projected = projectToPlane(ref, normal);
+    boost::container::small_vector<std::uint32_t, 4> cornerMap(n, kNone);
+    if (quantizeAndSimplify(std::span<const Point2>(projected.data(), projected.size()),
+                            std::span<std::uint32_t>(cornerMap.data(), cornerMap.size())) != 0)
+        return FaceDecision::Discard;
+    boost::container::small_vector<std::uint32_t, 4> slots(n, kNone);
+    bool changed = false;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t m = cornerMap[i];
+        if (m == kNone || m >= n) {
+            changed = true;
+            continue;
+        }
+        if (slots[m] != kNone)
+            changed = true;
+        slots[m] = i; // a later merged corner wins
+    }
+    if (!changed)
+        return FaceDecision::Keep;
+    rebuilt.inputFace = f;
+    rebuilt.order.clear();
+    for (std::uint32_t slot : slots) {
+        if (slot == kNone)
+            break;
+        rebuilt.order.push_back(slot);
+    }
+    if (rebuilt.order.size() < 3)
+        return FaceDecision::Discard;
+    rebuilt.cornerMap.assign(cornerMap.begin(), cornerMap.end());
+    return FaceDecision::Rebuild;
+}
+
+} // namespace
+
 std::uint32_t SourceMesh::addSubMeshFaces(VertexHalfedgeLists& lists, const plessa_mesh_descriptor& subMesh,
                                           const std::vector<std::uint32_t>& remap,
                                           std::vector<std::uint64_t>& conflicts)
 {
+    // The decisions only read the input, so they run in parallel; building
+    // faces and pairing halfedges then follows input order on this thread.
+    std::vector<FaceDecision> decisions(subMesh.nb_faces);
+    std::vector<std::vector<RebuiltFace>> rebuiltPerRange(utilities::thread::ThreadPool::instance().nbThreads() + 1);
+    utilities::thread::parallelFor(utilities::thread::ThreadPool::instance(), subMesh.nb_faces, 4096,
+                                   [&](std::uint64_t begin, std::uint64_t end, std::size_t range) {
+                                       RebuiltFace rebuilt;
+                                       for (std::uint64_t f = begin; f < end; ++f) {
+                                           decisions[f] = decideFace(subMesh, static_cast<std::uint32_t>(f), rebuilt);
+                                           if (decisions[f] == FaceDecision::Rebuild)
+                                               rebuiltPerRange[range].push_back(std::move(rebuilt));
+                                       }
+                                   });
+    std::vector<RebuiltFace> rebuiltFaces;
+    for (std::vector<RebuiltFace>& r : rebuiltPerRange)
+        for (RebuiltFace& face : r)
+            rebuiltFaces.push_back(std::move(face));
+    std::size_t nextRebuilt = 0;
+
     // Edges more than two faces share, or whose faces disagree in orientation;
     // they never get opposite halfedges again.
     std::unordered_set<std::uint64_t> conflicting(conflicts.begin(), conflicts.end());
     std::uint64_t nbTriangles = 0;
-    boost::container::small_vector<const Point*, 4> polygon;
-    boost::container::small_vector<std::uint32_t, 4> order;
-    boost::container::small_vector<std::uint32_t, 4> cornerMap;
+    static constexpr std::uint32_t kIdentity[3] = {0, 1, 2};
+    std::vector<std::uint32_t> identity;
 
     for (std::uint32_t f = 0; f < subMesh.nb_faces; ++f) {
         const std::uint32_t keptBefore = utilities::toU32(faces_.size());
         const plessa_face_descriptor& input = subMesh.faces[f];
-        const std::uint32_t n = input.nb_vertices;
-        auto discard = [&] { discardedFaces_.push_back(keptBefore); };
-        if (n < 3) {
-            discard();
+        const std::uint32_t* order = nullptr;
+        std::uint32_t t = 0;
+        switch (decisions[f]) {
+        case FaceDecision::Discard:
+            discardedFaces_.push_back(keptBefore);
             continue;
-        }
-        polygon.clear();
-        for (std::uint32_t k = 0; k < n; ++k)
-            polygon.push_back(vertices_[remap[input.vertex_indices[k]]].position());
-        const int rank = polygonRank(PolygonRef(polygon.data(), polygon.size()), kRankThreshold);
-        if (rank != 2 && rank != 3) {
-            discard();
-            continue;
-        }
-        Point normal = newellNormal(PolygonRef(polygon.data(), polygon.size()));
-        const float length = std::sqrt(normal.x() * normal.x() + normal.y() * normal.y() + normal.z() * normal.z());
-        if (length == 0.f) {
-            discard();
-            continue;
-        }
-        if (length * length > 0.f)
-            normal /= length;
-
-        order.clear();
-        bool modified = false;
-        if (n == 3) {
-            order = {0, 1, 2};
-        } else {
-            const Polygon2 projected = projectToPlane(PolygonRef(polygon.data(), polygon.size()), normal);
-            cornerMap.assign(n, kNone);
-            if (quantizeAndSimplify(std::span<const Point2>(projected.data(), projected.size()),
-                                    std::span<std::uint32_t>(cornerMap.data(), cornerMap.size())) == 0) {
-                boost::container::small_vector<std::uint32_t, 4> slots(n, kNone);
-                bool changed = false;
-                for (std::uint32_t i = 0; i < n; ++i) {
-                    const std::uint32_t m = cornerMap[i];
-                    if (m == kNone || m >= n) {
-                        changed = true;
-                        continue;
-                    }
-                    if (slots[m] != kNone)
-                        changed = true;
-                    slots[m] = i;
-                }
-                if (!changed) {
-                    for (std::uint32_t i = 0; i < n; ++i)
-                        order.push_back(i);
-                } else {
-                    for (std::uint32_t s : slots) {
-                        if (s == kNone)
-                            break;
-                        order.push_back(s);
-                    }
-                    modified = true;
-                }
+        case FaceDecision::Keep:
+            t = input.nb_vertices;
+            if (t == 3) {
+                order = kIdentity;
+            } else {
+                identity.resize(t);
+                std::iota(identity.begin(), identity.end(), 0u);
+                order = identity.data();
             }
+            break;
+        case FaceDecision::Rebuild: {
+            RebuiltFace& rebuilt = rebuiltFaces.at(nextRebuilt++);
+            order = rebuilt.order.data();
+            t = static_cast<std::uint32_t>(rebuilt.order.size());
+            modifiedFaces_.push_back({keptBefore, std::move(rebuilt.cornerMap)});
+            break;
         }
-        const std::uint32_t t = static_cast<std::uint32_t>(order.size());
-        if (t < 3) {
-            discard();
-            continue;
         }
-        if (modified)
-            modifiedFaces_.push_back({keptBefore, std::vector<std::uint32_t>(cornerMap.begin(), cornerMap.end())});
 
         nbTriangles += t - 2;
         Halfedge* base = halfedges_.data() + halfedges_.size();
         Face& face = faces_.emplace_back(t, base);
+        std::uint32_t previous = remap[input.vertex_indices[order[t - 1]]];
         for (std::uint32_t p = 0; p < t; ++p) {
             const std::uint32_t v = input.vertex_indices[order[p]];
-            const std::uint32_t prevP = p == 0 ? t - 1 : p - 1;
-            Vertex* vi = &vertices_[remap[v]];
-            Vertex* vj = &vertices_[remap[input.vertex_indices[order[prevP]]]];
+            const std::uint32_t current = remap[v];
+            Vertex* vi = &vertices_[current];
             Halfedge* opposite = nullptr;
-            const std::uint64_t key = edgeKey(remap[v], remap[input.vertex_indices[order[prevP]]]);
+            const std::uint64_t key = edgeKey(current, previous);
             if (conflicting.empty() || !conflicting.contains(key)) {
-                Halfedge* same = lists.find(vj, vi);    // another halfedge from J to I
-                Halfedge* reverse = lists.find(vi, vj); // a halfedge from I to J
+                Halfedge* same = lists.find(previous, current);    // another halfedge from J to I
+                Halfedge* reverse = lists.find(current, previous); // a halfedge from I to J
                 if (same) {
                     if (reverse) {
                         same->setOpposite(nullptr);
@@ -304,7 +354,8 @@ std::uint32_t SourceMesh::addSubMeshFaces(VertexHalfedgeLists& lists, const ples
                     opposite = reverse;
                 }
             }
-            Halfedge& h = halfedges_.emplace_back(vi, &face, base + (p + 1 == t ? 0 : p + 1), base + prevP, opposite);
+            Halfedge& h = halfedges_.emplace_back(vi, &face, base + (p + 1 == t ? 0 : p + 1),
+                                                  base + (p == 0 ? t - 1 : p - 1), opposite);
             if (opposite)
                 opposite->setOpposite(&h);
             if (subMesh.uvs)
@@ -312,9 +363,10 @@ std::uint32_t SourceMesh::addSubMeshFaces(VertexHalfedgeLists& lists, const ples
             if (subMesh.normals)
                 h.setNormal(subMesh.normals[3 * std::size_t(v)], subMesh.normals[3 * std::size_t(v) + 1],
                             subMesh.normals[3 * std::size_t(v) + 2]);
+            previous = current;
         }
         for (std::uint32_t p = 0; p < t; ++p)
-            lists.add(base + p);
+            lists.addNew(base + p, vertexIndex(base[p].vertex()), vertexIndex(base[p].prev()->vertex()));
     }
     return utilities::toU32(nbTriangles);
 }

@@ -49,6 +49,21 @@ void VertexHalfedgeLists::add(Halfedge* h)
     tails_[list] = i;
 }
 
+void VertexHalfedgeLists::addNew(Halfedge* h, std::uint32_t list, std::uint32_t origin)
+{
+    const std::uint32_t i = halfedgeIndex(h);
+    if (list >= nbVertices_ || owner_[i] != kNone)
+        throw std::logic_error("Halfedge list entry added twice or outside the vertex array");
+    owner_[i] = list;
+    origin_[i] = origin;
+    prev_[i] = tails_[list];
+    if (tails_[list] != kNone)
+        next_[tails_[list]] = i;
+    else
+        heads_[list] = i;
+    tails_[list] = i;
+}
+
 Halfedge* VertexHalfedgeLists::find(const Vertex* a, const Vertex* b) const
 {
     const std::uint32_t origin = indexOf(a);

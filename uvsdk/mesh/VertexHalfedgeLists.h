@@ -25,6 +25,17 @@ public:
     void add(Halfedge* h);
     // The first halfedge in b's list whose origin is a.
     Halfedge* find(const Vertex* a, const Vertex* b) const;
+    // The same by record indices, for callers that already know them.
+    Halfedge* find(std::uint32_t a, std::uint32_t b) const
+    {
+        for (std::uint32_t i = heads_.at(b); i != kNone; i = next_[i])
+            if (origin_[i] == a)
+                return halfedgeBase_ + i;
+        return nullptr;
+    }
+    // Appends h (never added before) to the list of record `vertex`, whose
+    // origin record is `origin`.
+    void addNew(Halfedge* h, std::uint32_t vertex, std::uint32_t origin);
     // Removes h from the list of the vertex it points to (nothing when absent).
     void remove(Halfedge* h);
     std::size_t size(const Vertex* v) const
