@@ -29,13 +29,13 @@ std::optional<QUrl> withoutDotSegments(const QUrl& url)
     QStringList kept;
     for (int i = absolute ? 1 : 0; i < segments.size(); ++i) {
         const QString& segment = segments[i];
-        if (segment == QLatin1String(".."))
+        if (segment == QLatin1String("..")) {
             if (kept.isEmpty())
                 return std::nullopt;
-            else
-                kept.removeLast();
-        else if (segment != QLatin1String("."))
+            kept.removeLast();
+        } else if (segment != QLatin1String(".")) {
             kept.append(segment);
+        }
     }
     QString normalised = (absolute ? QStringLiteral("/") : QString()) + kept.join(QLatin1Char('/'));
     if (isDot(segments.last()) && !kept.isEmpty())
