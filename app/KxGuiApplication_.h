@@ -5,7 +5,7 @@
 #include "app/ActionLocation.h"
 #include "app/KxMainWindow.h"
 #include "app/SingletonHolder.h"
-#include "app/seams/World.h"
+#include "ecs/World.h"
 
 #include <QIcon>
 #include <QObject>

@@ -10,6 +10,7 @@
 #include "app/KxGuiApplication_.h"
 #include "app/LogConsole.h"
 #include "app/MouseShortcut.h"
+#include "app/QtExecutors.h"
 #include "app/RunningThread.h"
 #include "app/SettingsManager_.h"
 #include "app/ShortcutSettings_.h"
@@ -21,7 +22,7 @@
 #include "app/seams/CoreApplication.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/MessageBox.h"
-#include "app/seams/World.h"
+#include "ecs/World.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/Rgb.h"
 #include "zdkqt/SingleInstance.h"
@@ -211,6 +212,8 @@ int runAtelion(int argc, char** argv)
     RunningThread workerThread("GPU Worker Thread");
     RunningThread crawlingThread("Resources crawling");
     crawlingThread.setPriority(QThread::LowestPriority);
+    // Emptied again before the threads above are stopped.
+    ExecutorsScope executors(QThread::currentThread(), &workerThread);
 
     if (parser.isLocalPreviewCacheDisabled())
         generalSettings.get()->disablePreviewsCacheOptions();

@@ -2,7 +2,7 @@
 // Stand-in for the core application of kxapplicationstate/ until it lands:
 // the loop-start and quit signals, the serial queue's blocked features, the
 // run-time feature table, the VRAM override and the system memory report.
-#include "app/seams/World.h"
+#include "ecs/World.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,15 +1,21 @@
 #include "app/QThreadExecutor.h"
+#include "app/QtExecutors.h"
 #include "app/RunningThread.h"
 #include "app/SingletonHolder.h"
 #include "app/tests/IsolatedHome.h"
 
+#include "ondrax/executor_table.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -43,6 +49,46 @@ TEST(RunningThread, RunsUnderItsNameAndStopsWhenDestroyed)
     }
     EXPECT_TRUE(ran);
     EXPECT_EQ(seenName, QStringLiteral("Preview Thread"));
+}
+
+TEST(ExecutorsScope, FillsTheTableAndEmptiesItAgain)
+{
+    RunningThread worker("GPU Worker Thread");
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> done{0};
+    QThread* mainThreadSeen = nullptr;
+    QString workerSeen;
+    {
+        ExecutorsScope scope(QThread::currentThread(), &worker);
+        ondrax::executorFor(ondrax::ExecutorKind::MainThread)([&] {
+            mainThreadSeen = QThread::currentThread();
+            ++done;
+        });
+        ondrax::executorFor(ondrax::ExecutorKind::GpuWorker)([&] {
+            workerSeen = QThread::currentThread()->objectName();
+            ++done;
+        });
+        ondrax::executorFor(ondrax::ExecutorKind::ThreadPool)([&] {
+            EXPECT_NE(QThread::currentThread(), qApp->thread());
+            ++done;
+        });
+        auto serial = ondrax::executorFor(ondrax::ExecutorKind::SerialPool);
+        for (int index = 0; index < 50; ++index)
+            serial([&, index] {
+                std::lock_guard lock(mutex);
+                order.push_back(index);
+                ++done;
+            });
+        spinUntil([&] { return done.load() == 53; });
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    EXPECT_EQ(mainThreadSeen, qApp->thread());
+    EXPECT_EQ(workerSeen, QStringLiteral("GPU Worker Thread"));
+    std::vector<int> expected(50);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    EXPECT_THROW(ondrax::executorFor(ondrax::ExecutorKind::MainThread)([] {}), std::bad_function_call);
 }
 
 TEST(RunningThread, KeepsAGivenStackSize)
