@@ -13,7 +13,7 @@ const QString kScheme = QStringLiteral("qt");
 // repeated slashes of ":///icons/a.png".
 QString resourcePath(const QUrl& url)
 {
-    return QLatin1Char(':') + url.toString(QUrl::RemoveScheme | QUrl::FullyDecoded);
+    return QStringLiteral(":") + QStringLiteral("//") + url.authority(QUrl::FullyDecoded) + url.path(QUrl::FullyDecoded);
 }
 
 } // namespace
