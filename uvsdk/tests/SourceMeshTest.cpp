@@ -368,3 +368,30 @@ TEST(SourceMesh, ValenceAndBoundaryOfVertices)
     EXPECT_EQ(corner.valence(), 2u);
     EXPECT_TRUE(corner.isOnBoundary());
 }
+
+TEST(SourceMesh, EdgeWeightsFollowFoldAndVisibility)
+{
+    auto weightsOf = [](InputMesh& in, float visibility) {
+        const mesh::SourceMesh m(in.input());
+        const std::vector<float> values(m.nbVertices(), visibility);
+        std::vector<float> weights(m.nbHalfedges(), -1.f);
+        m.computeEdgeWeights(values, weights.data());
+        return std::make_pair(std::vector<bool>([&] {
+                                  std::vector<bool> interior;
+                                  for (const mesh::Halfedge& h : m.halfedges())
+                                      interior.push_back(h.opposite() != nullptr);
+                                  return interior;
+                              }()),
+                              weights);
+    };
+    auto flat = meshtest::quadGrid(2, true);
+    for (float w : weightsOf(*flat, 0.5f).second)
+        EXPECT_FLOAT_EQ(w, 1.f);
+    for (float w : weightsOf(*flat, 0.f).second)
+        EXPECT_FLOAT_EQ(w, 0.1f);
+    // Two triangles folded at a right angle along their shared edge.
+    InputMesh fold({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {{0, 1, 2}, {1, 0, 3}});
+    const auto [interior, weights] = weightsOf(fold, 1.f);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        EXPECT_NEAR(weights[i], interior[i] ? 0.5f : 1.f, 1e-6f);
+}
