@@ -95,12 +95,16 @@ EmbreeScene::EmbreeScene(std::span<const SourceMesh> meshes, std::shared_ptr<Sce
         scene_ = rtcNewScene(device_);
         if (!scene_)
             throwEmbreeError(device_, "scene");
+        // Every vertex casts up to one ray per view against a scene built
+        // once: a better hierarchy repays its build time many times over.
+        rtcSetSceneBuildQuality(scene_, RTC_BUILD_QUALITY_HIGH);
         geometries_.reserve(meshes.size());
         const RTCFilterFunctionN callback = filterFunction(filter);
         for (const SourceMesh& mesh : meshes) {
             RTCGeometry geometry = rtcNewGeometry(device_, RTC_GEOMETRY_TYPE_TRIANGLE);
             if (!geometry)
                 throwEmbreeError(device_, "geometry");
+            rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_HIGH);
             geometries_.push_back(geometry);
 
             const std::uint32_t nbPositions = mesh.nbCoordinates();

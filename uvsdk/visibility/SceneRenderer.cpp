@@ -7,6 +7,7 @@
 #include "uvsdk/visibility/EmbreeScene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace mesh::preprocess::vertices_visibility_backend {
@@ -15,6 +16,7 @@ namespace {
 
 // Ranges below this size cost more to queue than their rays.
 constexpr std::uint64_t kMinVerticesPerRange = 512;
+constexpr std::uint64_t kVerticesPerChunk = 1024;
 
 float stableNorm(const Eigen::Vector3f& v)
 {
@@ -62,6 +64,9 @@ void BaseSceneRenderer::writeVisibility(float* visibility) const
 struct CPUSceneRenderer::State {
     std::unique_ptr<EmbreeScene> scene;
     std::vector<Eigen::Vector3f> normals;
+    // The vertices' positions in renderer order: every view reads them all,
+    // and a contiguous copy saves two dependent loads per vertex.
+    std::vector<Eigen::Vector3f> positions;
 };
 
 CPUSceneRenderer::CPUSceneRenderer(std::span<const SourceMesh> meshes)
@@ -85,10 +90,13 @@ const std::vector<Eigen::Vector3f>& CPUSceneRenderer::normals() const
 void CPUSceneRenderer::computeVertexNormals()
 {
     state_->normals.assign(vertices_.size(), Eigen::Vector3f::Zero());
+    state_->positions.assign(vertices_.size(), Eigen::Vector3f::Zero());
     utilities::thread::parallelFor(utilities::thread::ThreadPool::hardwareInstance(), vertices_.size(),
                                    kMinVerticesPerRange, [this](std::uint64_t begin, std::uint64_t end, std::size_t) {
-                                       for (std::uint64_t k = begin; k < end; ++k)
+                                       for (std::uint64_t k = begin; k < end; ++k) {
                                            state_->normals[k] = angleWeightedVertexNormal(*vertices_[k]);
+                                           state_->positions[k] = *vertices_[k]->position();
+                                       }
                                    });
 }
 
@@ -99,11 +107,23 @@ std::vector<std::uint16_t> CPUSceneRenderer::renderVisibility(const Camera& came
     const float epsilon = stableNorm(eye) * 1e-5f;
     const EmbreeScene& scene = *state_->scene;
     const std::vector<Eigen::Vector3f>& normals = state_->normals;
-    utilities::thread::parallelFor(
-        utilities::thread::ThreadPool::hardwareInstance(), vertices_.size(), kMinVerticesPerRange,
-        [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
+    const std::vector<Eigen::Vector3f>& positions = state_->positions;
+    // Vertices facing the eye cluster in space, so equal vertex ranges carry
+    // very unequal numbers of rays: every worker takes small chunks from a
+    // shared counter until none is left.
+    std::atomic<std::uint64_t> nextChunk{0};
+    const std::uint64_t nbVertices = vertices_.size();
+    auto& pool = utilities::thread::ThreadPool::hardwareInstance();
+    const std::uint64_t nbWorkers = std::min<std::uint64_t>(pool.nbThreads() + 1,
+                                                            (nbVertices + kMinVerticesPerRange - 1) / kMinVerticesPerRange);
+    utilities::thread::parallelFor(pool, nbWorkers, 1, [&](std::uint64_t, std::uint64_t, std::size_t) {
+        for (;;) {
+            const std::uint64_t begin = nextChunk.fetch_add(kVerticesPerChunk, std::memory_order_relaxed);
+            if (begin >= nbVertices)
+                return;
+            const std::uint64_t end = std::min(begin + kVerticesPerChunk, nbVertices);
             for (std::uint64_t k = begin; k < end; ++k) {
-                const Point& p = *vertices_[k]->position();
+                const Eigen::Vector3f& p = positions[k];
                 const Eigen::Vector3f toEye = eye - p;
                 if (!(toEye.dot(normals[k]) > 0.f))
                     continue;
@@ -112,7 +132,8 @@ std::vector<std::uint16_t> CPUSceneRenderer::renderVisibility(const Camera& came
                 if (!scene.occluded(origin.data(), direction.data()))
                     flags[k] = 1;
             }
-        });
+        }
+    });
     return flags;
 }
 
