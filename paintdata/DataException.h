@@ -43,9 +43,17 @@ class DataDecodeTooRecent : public DataException
 {
 public:
     DataDecodeTooRecent(std::uint32_t dataVersion, std::uint32_t runtimeVersion)
-        : DataException("Data version (%1%) is more recent than the runtime version (%2%)", dataVersion, runtimeVersion)
+        : DataException("Data version (%1%) is more recent than the runtime version (%2%)", dataVersion, runtimeVersion),
+          m_runtimeVersion(runtimeVersion), m_dataVersion(dataVersion)
     {
     }
+
+    std::uint32_t runtimeVersion() const noexcept { return m_runtimeVersion; }
+    std::uint32_t dataVersion() const noexcept { return m_dataVersion; }
+
+private:
+    std::uint32_t m_runtimeVersion;
+    std::uint32_t m_dataVersion;
 };
 
 } // namespace Zdk
