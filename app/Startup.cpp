@@ -10,6 +10,7 @@
 #include "app/KxGuiApplication_.h"
 #include "app/LogConsole.h"
 #include "app/MouseShortcut.h"
+#include "app/OsSpecificCheck.h"
 #include "app/QtExecutors.h"
 #include "app/RunningThread.h"
 #include "app/SettingsManager_.h"
@@ -105,8 +106,11 @@ void registerApplicationResources()
 
 int runAtelion(int argc, char** argv)
 {
-    // Steps 1 to 2: the incompatible-software check has nothing to look for on
-    // this platform; the path library's locale is made on this thread first.
+    OsSpecificCheck osSpecificCheck;
+    if (!osSpecificCheck.checkIncompatibleSoftware())
+        return 8000;
+    // The path library's character-conversion locale is made on this thread
+    // before any other thread needs it.
     (void)std::filesystem::path(".");
 
     setDefaultSurfaceFormat();
@@ -192,6 +196,11 @@ int runAtelion(int argc, char** argv)
     });
     QObject::connect(SingletonHolder<SettingsManager_>::instance(), &SettingsManager_::requestApplicationRestart, gui,
                      &KxGuiApplication_::restart);
+    // Qt's default output still receives these: the log handler comes later.
+    for (const QByteArray& message : osSpecificCheck.messages())
+        dbgWarning(QStringLiteral("OsSpecificCheck")).noquote() << QString::fromUtf8(message);
+    checkProcessorFirmware();
+
     QObject::connect(core, &KxCoreApplication_::applicationStarted, shortcuts, &ShortcutSettings_::onApplicationStarted);
 
     LogManager_::installMessageHandler();

@@ -1,5 +1,7 @@
 #include "app/seams/CoreApplication.h"
 
+#include "platform/memory_info.h"
+
 #include "app/seams/LogManager.h"
 
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 
@@ -32,21 +33,6 @@ std::atomic<bool>& feature(int index)
     if (index < 0 || index >= int(runTimeFeatures.size()))
         throw std::out_of_range("run-time feature index out of range");
     return runTimeFeatures[std::size_t(index)];
-}
-
-// Reads "Key: value kB" lines of /proc/meminfo.
-std::uint64_t meminfoBytes(const char* key)
-{
-    std::ifstream in("/proc/meminfo");
-    std::string name;
-    std::uint64_t value = 0;
-    std::string unit;
-    while (in >> name >> value) {
-        std::getline(in, unit);
-        if (name == std::string(key) + ":")
-            return value * 1024;
-    }
-    return 0;
 }
 
 // Writes every log message into the run's log file, keeping the previous run's.
@@ -124,8 +110,9 @@ SystemMemoryInfo systemMemoryInfo()
 {
     static const SystemMemoryInfo info = [] {
         SystemMemoryInfo result;
-        result.ramBytes = meminfoBytes("MemTotal");
-        result.pagingFileMaxBytes = meminfoBytes("SwapTotal"); // the swap size plays the paging file's part
+        const Platform::MemoryInfo memory = Platform::memoryInfo();
+        result.ramBytes = memory.physicalBytes;
+        result.pagingFileMaxBytes = memory.swapBytes; // the swap size plays the paging file's part
         result.ramText = QStringLiteral("%1 MB").arg(result.ramBytes / (1024 * 1024));
         result.pagingFileText = pagingFileText(result.pagingFileMaxBytes);
         return result;
