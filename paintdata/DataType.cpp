@@ -75,7 +75,7 @@ const DataType& DataType::contentBaseType()
     return type;
 }
 
-const DataMemberType* DataType::memberType(const std::string& memberName) const
+const DataMemberType* DataType::memberType(std::string_view memberName) const
 {
     const auto it = m_members.find(memberName);
     return it == m_members.end() ? nullptr : &it->second;

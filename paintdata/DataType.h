@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Zdk {
 
@@ -35,7 +36,7 @@ struct DataMemberType
 class DataType
 {
 public:
-    using MemberMap = std::map<std::string, DataMemberType>;
+    using MemberMap = std::map<std::string, DataMemberType, std::less<>>;
 
     // Builds the descriptor of a registered class from its description and
     // adds its name to the derived-types set of each ancestor in the registry.
@@ -58,9 +59,9 @@ public:
     bool hasWeakReferences() const { return m_hasWeakReferences; }
     const TypeDescription* description() const { return m_description; }
 
-    bool inherits(const std::string& typeName) const { return m_names.contains(typeName); }
+    bool inherits(std::string_view typeName) const { return m_names.contains(std::string(typeName)); }
     const MemberMap& members() const { return m_members; }
-    const DataMemberType* memberType(const std::string& memberName) const;
+    const DataMemberType* memberType(std::string_view memberName) const;
 
 private:
     DataType(); // the content base
