@@ -4,6 +4,7 @@
 // the current schema before the tree becomes objects of a new data context.
 
 #include "paintdata/encoding/DynamicValue.h"
+#include "paintdata/model/DataContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,6 @@
 
 namespace Zdk {
 
-class DataContext;
 
 // Rewrites a decoded tree stored at the given version; true when it changed it.
 using DataUpdateCallback = std::function<bool(DynamicValue& tree, std::uint64_t dataVersion)>;
