@@ -5,6 +5,7 @@
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/SourceMesh.h"
+#include "uvsdk/seam/SeamerFromAssetUVs.h"
 
 #include <algorithm>
 #include <vector>
@@ -82,7 +83,15 @@ int32_t plessa_segmentation_all_seamer_chart(plessa_scene_manager* scene_manager
 int32_t plessa_segmentation_from_user_imported_uvs(plessa_scene_manager* scene_manager,
                                                    plessa_chart_engine* chart_engine)
 {
-    return segment(scene_manager, chart_engine, noSeamer);
+    return segment(scene_manager, chart_engine, [&](SceneManager& manager) -> int32_t {
+        mesh::ChartEngine& engine = *fromHandle(chart_engine);
+        const auto& engines = manager.chartEngines->chartEngines();
+        if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
+            return PLESSA_STATUS_EXCEPTION;
+        seam::SeamerFromAssetUVs seamer(*manager.scene, engine);
+        constexpr int32_t seamerFailed = -4;
+        return seamer.computeSeams() == 0 ? PLESSA_STATUS_OK : seamerFailed;
+    });
 }
 
 int32_t plessa_segmentation_cmp_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
