@@ -180,6 +180,34 @@ PLESSA_API int32_t plessa_get_uv_tile_index(const plessa_island* island);
 PLESSA_API void plessa_apply_packing_transformation(plessa_island* island);
 
 /* ------------------------------------------------------------------------ */
+/* Chart parameterization. Each call flattens one chart and, on success,     */
+/* stores the new UV pair in every vertex of the chart. Status: 0 done; -1   */
+/* an internal error (vertices unchanged); -2 the method failed on this      */
+/* chart (vertices unchanged); -3 invalid arguments (nothing was run).       */
+/* ------------------------------------------------------------------------ */
+
+/* The chart's only face laid flat in its own plane, scaled to the chart's
+ * share of the scene's surface. -2 for a chart of more than one face. */
+PLESSA_API int32_t plessa_parameterize_face_projection(plessa_chart* chart);
+/* The spectral conformal map, scaled like face projection. -2 for a chart
+ * without a boundary. */
+PLESSA_API int32_t plessa_parameterize_scm(plessa_chart* chart);
+/* Polar geodesic coordinates around the vertex at `position` of `face` (a
+ * face of the chart), in the frame of the three orthonormal axes `axes`
+ * (9 doubles, the third the normal) and divided by `radius` (positive and
+ * finite). Not scaled to an area. */
+PLESSA_API int32_t plessa_parameterize_logarithmic_map(plessa_chart* chart, const plessa_face* face,
+                                                       uint32_t position, const double* axes, double radius);
+/* The non-linear map with the given energy (0, 1), injectivity (0, 1),
+ * solver (0-3), line search (0) and condition (0-2); the pointers may be
+ * null. -2 when this build has no non-linear map. */
+PLESSA_API int32_t plessa_parameterize_non_linear_map(plessa_chart* chart, const void* convergence, int32_t energy,
+                                                      int32_t injectivity, const float* border,
+                                                      int32_t solver, const int32_t* history,
+                                                      int32_t line_search, int32_t condition,
+                                                      const float* line_search_constant);
+
+/* ------------------------------------------------------------------------ */
 /* Segmentation. Status: 0; -1 internal error; -2 null handle; -3 the type   */
 /* selects no seamer (or the seamer is not available); -4 the seamer failed. */
 /* ------------------------------------------------------------------------ */
