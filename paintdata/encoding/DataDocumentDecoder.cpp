@@ -9,7 +9,7 @@
 
 namespace Zdk {
 
-using namespace DataDocument;
+using namespace StoredDocument;
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 namespace Zdk {
 
-using DataDocument::DocumentWriter;
-using DataDocument::ValueEncoder;
+using StoredDocument::DocumentWriter;
+using StoredDocument::ValueEncoder;
 
 namespace {
 
@@ -26,7 +26,7 @@ const DataTypeRegistry* globalRegistry()
 void writeObject(ValueEncoder& encoder, const Object& object)
 {
     if (object.isNull())
-        encoder.writeNullRecord(DataDocument::tagObject);
+        encoder.writeNullRecord(StoredDocument::tagObject);
     else
         encoder.writeInstance(object.rawData());
 }
@@ -34,7 +34,7 @@ void writeObject(ValueEncoder& encoder, const Object& object)
 void writeStruct(ValueEncoder& encoder, const Struct& value)
 {
     if (value.isNull())
-        encoder.writeNullRecord(DataDocument::tagStruct);
+        encoder.writeNullRecord(StoredDocument::tagStruct);
     else
         encoder.writeInstance(value.rawData());
 }

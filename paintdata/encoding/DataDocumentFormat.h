@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Zdk::DataDocument {
+namespace Zdk::StoredDocument {
 
 static_assert(std::endian::native == std::endian::little, "values are copied as they lie in memory");
 
@@ -32,4 +32,4 @@ constexpr bool isPrimitiveTag(std::uint8_t tag)
     return (tag >= 1 && tag <= 16) || tag == 21;
 }
 
-} // namespace Zdk::DataDocument
+} // namespace Zdk::StoredDocument

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-namespace Zdk::DataDocument {
+namespace Zdk::StoredDocument {
 
 class DocumentReader
 {
@@ -73,4 +73,4 @@ private:
     std::size_t m_position = 0;
 };
 
-} // namespace Zdk::DataDocument
+} // namespace Zdk::StoredDocument

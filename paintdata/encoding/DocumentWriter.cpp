@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace Zdk::DataDocument {
+namespace Zdk::StoredDocument {
 
 DocumentWriter::DocumentWriter(std::ostream& stream) : m_stream(stream)
 {
@@ -61,4 +61,4 @@ void DocumentWriter::flush()
     m_window.clear();
 }
 
-} // namespace Zdk::DataDocument
+} // namespace Zdk::StoredDocument

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace Zdk::DataDocument {
+namespace Zdk::StoredDocument {
 
 class DocumentWriter
 {
@@ -58,4 +58,4 @@ private:
     std::uint64_t m_windowStart = 0;
 };
 
-} // namespace Zdk::DataDocument
+} // namespace Zdk::StoredDocument

@@ -8,7 +8,7 @@
 #include "paintdata/DataTypeRegistry.h"
 #include "paintdata/Primitive.h"
 
-namespace Zdk::DataDocument {
+namespace Zdk::StoredDocument {
 
 using namespace PaintData;
 
@@ -184,4 +184,4 @@ void ValueEncoder::writePrimitive(const Primitive& value)
     }
 }
 
-} // namespace Zdk::DataDocument
+} // namespace Zdk::StoredDocument

@@ -20,7 +20,7 @@ class Primitive;
 struct FieldDescription;
 struct TypeDescription;
 
-namespace DataDocument {
+namespace StoredDocument {
 
 class ValueEncoder
 {
@@ -56,5 +56,5 @@ private:
     std::unordered_map<const TypeDescription*, Layout> m_layouts;
 };
 
-} // namespace DataDocument
+} // namespace StoredDocument
 } // namespace Zdk
