@@ -16,10 +16,12 @@ if(ATELION_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The fuzz build needs clang (CC=clang-14 CXX=clang++-14)")
   endif()
-  # clang 14 lacks the concepts feature macro that libstdc++ 12 checks before it
-  # declares std::expected; the compiler does support what that header needs.
-  target_compile_definitions(atelion_options INTERFACE __cpp_concepts=202002L)
-  target_compile_options(atelion_options INTERFACE -Wno-macro-redefined -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # std::expected under clang 14: see Clang14Expected.h. Even so, clang 14 cannot
+  # build std::expected<T, E> when T or E has a non-trivial destructor.
+  target_compile_options(atelion_options INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/cmake/Clang14Expected.h>
+    -Wno-macro-redefined -Wno-builtin-macro-redefined
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(atelion_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -9,8 +9,12 @@
 
 #include <cmath>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse4.1"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("sse4.1")
+#endif
 
 #include "zdkqt/image/NormalMapCompositionLoops.h"
 
@@ -124,4 +128,8 @@ void composeSse41(const Inputs& inputs, Surfaces::Surface& output)
 
 } // namespace Zdk::NormalMapKernels
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
