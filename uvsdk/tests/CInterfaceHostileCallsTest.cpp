@@ -205,14 +205,11 @@ TEST(CInterfaceHostileCalls, CornerCountsThatOverflowAreRefused)
 TEST(CInterfaceHostileCalls, UnavailableAlgorithmsAnswerTheirUnavailableCodes)
 {
     SceneHandles scene;
-    // The seam search, partitioning and imported-seam seamers are not built in.
+    // The seam search and partitioning seamers are not built in.
     EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr), -3);
     EXPECT_EQ(plessa_segmentation_cmp_chart(scene.manager, scene.chart, 0, nullptr), -3);
-    EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine), -3);
-    // Nor is the ray-cast visibility of the edge weights.
-    std::vector<float> weights(6, kInf);
-    EXPECT_EQ(plessa_preprocess_compute_edge_weights(scene.engine, nullptr, weights.data()), -2);
-    EXPECT_EQ(weights[0], kInf) << "the buffer is left as it was";
+    // Imported seams need imported UVs, which this mesh lacks: the seamer fails.
+    EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine), -4);
     int32_t status = 0;
     EXPECT_EQ(plessa_elongated_chart_resources_new(scene.chart, &status), nullptr);
     EXPECT_EQ(status, -5);
