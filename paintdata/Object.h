@@ -85,21 +85,22 @@ public:
     // Depth-first walk, members in ascending byte order of their names.
     void accept(IDataVisitor& visitor) const;
 
-    // Changes: all checks run before the first notification and the first change.
-    void setPrimitive(std::string_view name, const Primitive& value);
-    void setObject(std::string_view name, const Object& value);
-    void setStruct(std::string_view name, const Struct& value);
-    void insertObject(std::string_view name, std::size_t index, const Object& value);
-    void appendObject(std::string_view name, const Object& value);
-    void insertStruct(std::string_view name, std::size_t index, const Struct& value);
-    void appendStruct(std::string_view name, const Struct& value);
-    void removeAt(std::string_view name, std::size_t index);
-    void clearArray(std::string_view name);
-    Object takeLastObject(std::string_view name);
-    Struct takeLastStruct(std::string_view name);
-    void setStructArray(std::string_view name, const std::vector<Struct>& values);
-    void reserveArray(std::string_view name, std::size_t count);
-    void setUserProperty(const QString& name, const QVariant& value, bool notify = true);
+    // Changes (a handle is a reference, so they are const like the queries):
+    // all checks run before the first notification and the first change.
+    void setPrimitive(std::string_view name, const Primitive& value) const;
+    void setObject(std::string_view name, const Object& value) const;
+    void setStruct(std::string_view name, const Struct& value) const;
+    void insertObject(std::string_view name, std::size_t index, const Object& value) const;
+    void appendObject(std::string_view name, const Object& value) const;
+    void insertStruct(std::string_view name, std::size_t index, const Struct& value) const;
+    void appendStruct(std::string_view name, const Struct& value) const;
+    void removeAt(std::string_view name, std::size_t index) const;
+    void clearArray(std::string_view name) const;
+    Object takeLastObject(std::string_view name) const;
+    Struct takeLastStruct(std::string_view name) const;
+    void setStructArray(std::string_view name, const std::vector<Struct>& values) const;
+    void reserveArray(std::string_view name, std::size_t count) const;
+    void setUserProperty(const QString& name, const QVariant& value, bool notify = true) const;
 
     // Deep copies with fresh uids. Mode 1 also copies the user properties.
     Object clone(int mode = 0) const;
@@ -120,7 +121,7 @@ private:
     ObjectStorage& checkedStorage() const;
     const DataMemberType& lookUpMember(std::string_view name) const;
     Object childHandle(PaintData::DataContentBase* child, const std::string& memberName) const;
-    void removeElement(const DataMemberType& member, std::size_t index, bool notify);
+    void removeElement(const DataMemberType& member, std::size_t index, bool notify) const;
     Object cloneInto(DataContext* target, UidMap* uidMap, int mode) const;
 
     std::shared_ptr<ObjectStorage> m_storage;

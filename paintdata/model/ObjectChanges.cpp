@@ -42,7 +42,7 @@ bool fromOtherContext(const std::shared_ptr<ObjectStorage>& self, const StructSt
 
 } // namespace
 
-void Object::setPrimitive(std::string_view name, const Primitive& value)
+void Object::setPrimitive(std::string_view name, const Primitive& value) const
 {
     const DataMemberType& member = lookUpMember(name);
     bool changed = false;
@@ -65,7 +65,7 @@ void Object::setPrimitive(std::string_view name, const Primitive& value)
         notifyChange(*this, PrimitiveChanged, member);
 }
 
-void Object::setObject(std::string_view name, const Object& value)
+void Object::setObject(std::string_view name, const Object& value) const
 {
     checkedStorage();
     if (fromOtherContext(m_storage, value.m_storage.get()))
@@ -102,7 +102,7 @@ void Object::setObject(std::string_view name, const Object& value)
     notifyChange(*this, MemberChanged, member);
 }
 
-void Object::insertObject(std::string_view name, std::size_t index, const Object& value)
+void Object::insertObject(std::string_view name, std::size_t index, const Object& value) const
 {
     checkedStorage();
     if (value.m_storage && value.m_storage->context) {
@@ -133,12 +133,12 @@ void Object::insertObject(std::string_view name, std::size_t index, const Object
     notifyChange(*this, ElementInserted, member);
 }
 
-void Object::appendObject(std::string_view name, const Object& value)
+void Object::appendObject(std::string_view name, const Object& value) const
 {
     insertObject(name, static_cast<std::size_t>(arraySize(name)), value);
 }
 
-void Object::insertStruct(std::string_view name, std::size_t index, const Struct& value)
+void Object::insertStruct(std::string_view name, std::size_t index, const Struct& value) const
 {
     checkedStorage();
     StructStorage* valueStorage = value.storage().get();
@@ -177,12 +177,12 @@ void Object::insertStruct(std::string_view name, std::size_t index, const Struct
     notifyChange(*this, ElementInserted, member);
 }
 
-void Object::appendStruct(std::string_view name, const Struct& value)
+void Object::appendStruct(std::string_view name, const Struct& value) const
 {
     insertStruct(name, static_cast<std::size_t>(arraySize(name)), value);
 }
 
-void Object::setStruct(std::string_view name, const Struct& value)
+void Object::setStruct(std::string_view name, const Struct& value) const
 {
     checkedStorage();
     StructStorage* valueStorage = value.storage().get();
@@ -209,12 +209,12 @@ void Object::setStruct(std::string_view name, const Struct& value)
     notifyChange(*this, MemberChanged, member);
 }
 
-void Object::removeAt(std::string_view name, std::size_t index)
+void Object::removeAt(std::string_view name, std::size_t index) const
 {
     removeElement(lookUpMember(name), index, true);
 }
 
-void Object::removeElement(const DataMemberType& member, std::size_t index, bool notify)
+void Object::removeElement(const DataMemberType& member, std::size_t index, bool notify) const
 {
     // The bounds are checked before anyone hears of the removal, so a refused
     // call sends nothing.
@@ -252,7 +252,7 @@ void Object::removeElement(const DataMemberType& member, std::size_t index, bool
     throw DataException("Member is not an array of object");
 }
 
-void Object::clearArray(std::string_view name)
+void Object::clearArray(std::string_view name) const
 {
     const int count = arraySize(name);
     if (count == 0)
@@ -264,7 +264,7 @@ void Object::clearArray(std::string_view name)
     notifyChange(*this, ElementsRemoved, member);
 }
 
-Object Object::takeLastObject(std::string_view name)
+Object Object::takeLastObject(std::string_view name) const
 {
     const int count = arraySize(name);
     Object last = getObjectAt(name, count - 1);
@@ -272,7 +272,7 @@ Object Object::takeLastObject(std::string_view name)
     return last;
 }
 
-Struct Object::takeLastStruct(std::string_view name)
+Struct Object::takeLastStruct(std::string_view name) const
 {
     const int count = arraySize(name);
     Struct last = getStructAt(name, count - 1);
@@ -280,7 +280,7 @@ Struct Object::takeLastStruct(std::string_view name)
     return last;
 }
 
-void Object::setStructArray(std::string_view name, const std::vector<Struct>& values)
+void Object::setStructArray(std::string_view name, const std::vector<Struct>& values) const
 {
     DataChangeGroup group(context());
     if (arraySize(name) > 0)
@@ -289,7 +289,7 @@ void Object::setStructArray(std::string_view name, const std::vector<Struct>& va
         insertStruct(name, static_cast<std::size_t>(arraySize(name)), value);
 }
 
-void Object::reserveArray(std::string_view name, std::size_t count)
+void Object::reserveArray(std::string_view name, std::size_t count) const
 {
     const DataMemberType& member = lookUpMember(name);
     if (member.memberClass == MemberClass::StructArray) {
@@ -309,7 +309,7 @@ void Object::reserveArray(std::string_view name, std::size_t count)
     throw DataException("Member is not an array of object");
 }
 
-void Object::setUserProperty(const QString& name, const QVariant& value, bool notify)
+void Object::setUserProperty(const QString& name, const QVariant& value, bool notify) const
 {
     ObjectStorage& storage = checkedStorage();
     const auto it = storage.userProperties.constFind(name);

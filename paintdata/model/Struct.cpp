@@ -92,7 +92,7 @@ Primitive Struct::getPrimitive(std::string_view name) const
     return Primitive::fromRaw(member.kind(), memberAddress(&member));
 }
 
-void Struct::setPrimitive(std::string_view name, const Primitive& value)
+void Struct::setPrimitive(std::string_view name, const Primitive& value) const
 {
     const DataMemberType& member = lookUpPrimitive(name);
     if (value.type() != member.kind())

@@ -43,7 +43,7 @@ public:
     void* memberAddress(const DataMemberType* member) const noexcept;
 
     Primitive getPrimitive(std::string_view name) const;
-    void setPrimitive(std::string_view name, const Primitive& value);
+    void setPrimitive(std::string_view name, const Primitive& value) const;
 
     // A free copy in target, or in this handle's context when target is null.
     Struct clone(DataContext* target = nullptr) const;
