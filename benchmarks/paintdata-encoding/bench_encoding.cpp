@@ -1,0 +1,148 @@
+// Writing and reading the stored document of a painting of 100 layers holding
+// 10,000 strokes of 100 points, in MB/s of document, against a plain copy of
+// the same bytes as the reference; and the structural hash of the same tree.
+#include "paintdata/DataTypeRegistry.h"
+#include "paintdata/PaintDataClasses.h"
+#include "paintdata/PaintDataRegistration.h"
+#include "paintdata/encoding/DataDocumentDecoder.h"
+#include "paintdata/encoding/DataDocumentEncoder.h"
+#include "paintdata/encoding/DataTranslation.h"
+#include "paintdata/model/DataContext.h"
+#include "paintdata/model/HashVisitor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+using namespace Zdk;
+using namespace Zdk::PaintData;
+
+namespace {
+
+constexpr int layerCount = 100;
+constexpr int strokeCount = 10'000;
+constexpr int pointCount = 100;
+
+template<class T>
+std::unique_ptr<T> create()
+{
+    return std::unique_ptr<T>(
+        static_cast<T*>(DataTypeRegistry::instance()->createInstance(T::staticTypeDescription()->name).release()));
+}
+
+std::unique_ptr<DataDocument> buildDocument()
+{
+    auto document = create<DataDocument>();
+    auto& material = document->materials.push_back(create<DataMaterial>());
+    auto& stack = material.stacks.push_back(create<DataMaterialStack>());
+    stack.stack.reset(create<DataStackLayers>());
+    std::uint64_t uid = 1;
+    for (int l = 0; l < layerCount; ++l) {
+        auto& layer = static_cast<DataLayerColor&>(stack.stack->items.push_back(create<DataLayerColor>()));
+        layer.uid = uid++;
+        layer.actions.reset(create<DataStackActions>());
+        auto& paint = static_cast<DataActionPaint&>(layer.actions->items.push_back(create<DataActionPaint>()));
+        paint.uid = uid++;
+        for (int s = 0; s < strokeCount / layerCount; ++s) {
+            auto& stroke = paint.strokes.push_back(create<DataStroke>());
+            stroke.uid = uid++;
+            stroke.points.reserve(pointCount);
+            for (int p = 0; p < pointCount; ++p) {
+                auto& key = stroke.points.emplace_back();
+                key.position = {float(p), float(s)};
+                key.time = float(p) / 60.0f;
+            }
+        }
+    }
+    return document;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        DataTypeRegistry::create();
+        registerPaintDataClasses(*DataTypeRegistry::instance());
+        root = context.createObject("DataDocument");
+        root.rawData()->copyFrom(*buildDocument());
+        std::ostringstream stream;
+        encodeData(stream, root, 78);
+        bytes = stream.str();
+    }
+
+    DataContext context;
+    Object root;
+    std::string bytes;
+};
+
+Fixture& fixture()
+{
+    static Fixture* instance = new Fixture();
+    return *instance;
+}
+
+void BM_CopyReference(benchmark::State& state)
+{
+    const std::string& bytes = fixture().bytes;
+    std::string copy(bytes.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_Encode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::ostringstream stream;
+        encodeData(stream, fixture().root, 78);
+        benchmark::DoNotOptimize(stream.tellp());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fixture().bytes.size()));
+    state.counters["document_MB"] = double(fixture().bytes.size()) / 1e6;
+}
+
+void BM_DecodeTree(benchmark::State& state)
+{
+    const std::string& bytes = fixture().bytes;
+    for (auto _ : state) {
+        DecodedTree tree = decodeDocumentTree(std::as_bytes(std::span(bytes.data(), bytes.size())), 78);
+        benchmark::DoNotOptimize(tree.tree.kind());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_DecodeIntoContext(benchmark::State& state)
+{
+    const std::string& bytes = fixture().bytes;
+    for (auto _ : state) {
+        std::istringstream stream(bytes);
+        DecodeResult result = decodeData(stream, 78, [](DynamicValue&, std::uint64_t) { return false; });
+        benchmark::DoNotOptimize(result->context.get());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+void BM_StructuralHash(benchmark::State& state)
+{
+    for (auto _ : state) {
+        HashVisitor visitor(QStringList{"*/uid"}, 1);
+        fixture().root.accept(visitor);
+        benchmark::DoNotOptimize(visitor.hash());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fixture().bytes.size()));
+}
+
+BENCHMARK(BM_CopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIntoContext)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralHash)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
