@@ -1,5 +1,7 @@
 #include "app/CommandLineParser.h"
 
+#include "app/ProductInfo.h"
+
 #include "app/seams/MessageBox.h"
 
 #include <QCoreApplication>
@@ -58,7 +60,7 @@ QString supportedMeshFormatsText()
 
 QString CommandLineParser::fullVersionString()
 {
-    return QStringLiteral("9.0.0 build 1 (GCC 12, x86_64, OpenGL)");
+    return fullBuildVersionString();
 }
 
 CommandLineParser::CommandLineParser()

@@ -5,6 +5,10 @@
 #include "app/Startup.h"
 
 #include "app/CommandLineParser.h"
+#include "app/DebugMenu.h"
+#include "app/EditMenu.h"
+#include "app/HelpMenu.h"
+#include "app/WelcomeScreenPlugin.h"
 #include "app/GeneralSettings_.h"
 #include "app/InterfaceLanguage.h"
 #include "app/KxGuiApplication_.h"
@@ -229,6 +233,17 @@ int runAtelion(int argc, char** argv)
 
     LogConsole logConsole;
     QObject::connect(core, &KxCoreApplication_::projectAboutToClose, &logConsole, &LogConsole::onProjectAboutToClose);
+
+    // No project management exists yet to open the samples.
+    WelcomeScreenPlugin welcomeScreen(nullptr, !parser.isRemoteScriptingEnabled());
+    QObject::connect(
+        core, &KxCoreApplication_::applicationStarted, &welcomeScreen,
+        [language, &welcomeScreen] { runWelcomeScreenStartup(language, &welcomeScreen); }, Qt::QueuedConnection);
+    HelpMenu helpMenu(&welcomeScreen, language);
+    EditMenu editMenu;
+    std::unique_ptr<DebugMenu> debugMenu;
+    if (parser.isDebug())
+        debugMenu = std::make_unique<DebugMenu>();
 
     if (parser.isTest())
         QTimer::singleShot(10000, core, &KxCoreApplication_::requestApplicationStop);

@@ -1,0 +1,271 @@
+// The help, edit and debug menus, the about box and the welcome feature,
+// driven through the GUI application object.
+#include "app/AboutDialog.h"
+#include "app/DebugMenu.h"
+#include "app/HelpMenu.h"
+#include "app/KxGuiApplication_.h"
+#include "app/ShortcutSettings_.h"
+#include "app/Startup.h"
+#include "app/WelcomeScreenPlugin.h"
+#include "app/seams/CoreApplication.h"
+#include "app/seams/OnboardingPanel.h"
+#include "app/seams/SharedWidgets.h"
+#include "app/tests/IsolatedHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Zdk;
+
+namespace {
+
+void wait(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs `handle` on the next modal dialog once it shows, then closes it.
+void onNextModal(std::function<void(QWidget*)> handle)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            handle(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Accepted);
+        }
+    });
+    timer->start();
+}
+
+OnboardingPanel* openPanel(const QMainWindow* window)
+{
+    const auto panels = window->findChildren<OnboardingPanel*>();
+    return panels.isEmpty() ? nullptr : panels.front();
+}
+
+class ShellMenusTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerApplicationResources();
+        QSettings().clear();
+        setRunTimeFeatureEnabled(12, true);
+        SingletonHolder<ShortcutSettings_>::create();
+        KxGuiApplicationHolder::create(world_);
+        gui_ = KxGuiApplication_::instance();
+        wait(30);
+    }
+    void TearDown() override
+    {
+        KxGuiApplicationHolder::destroy();
+        SingletonHolder<ShortcutSettings_>::destroy();
+    }
+
+    QStringList helpTexts() const
+    {
+        QStringList result;
+        for (const QAction* action : gui_->menu(ApplicationMenu::Help)->actions())
+            if (!action->isSeparator())
+                result << action->text();
+        return result;
+    }
+
+    ecs::World world_;
+    KxGuiApplication_* gui_ = nullptr;
+};
+
+TEST_F(ShellMenusTest, HelpMenuOffersOnboardingEntriesOnlyWhenAvailable)
+{
+    {
+        WelcomeScreenPlugin welcome(nullptr, true);
+        HelpMenu help(&welcome, QStringLiteral("en"));
+        const QStringList texts = helpTexts();
+        EXPECT_EQ(texts.mid(0, 5), (QStringList{"Tutorials...", "Release notes...", "Documentation...",
+                                                "Shortcuts list...", "Scripting documentation"}));
+        for (const char* entry : {"Welcome...", "What's new...", "Home screen...", "About Mattra 3D Tintor..."})
+            EXPECT_TRUE(texts.contains(QLatin1String(entry))) << entry;
+    }
+    setRunTimeFeatureEnabled(12, false);
+    HelpMenu help(nullptr, QStringLiteral("en"));
+    const QStringList texts = helpTexts();
+    for (const char* entry : {"Welcome...", "What's new...", "Home screen..."})
+        EXPECT_FALSE(texts.contains(QLatin1String(entry))) << entry;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Export log...")));
+}
+
+TEST_F(ShellMenusTest, DebugMenuStandsLeftOfHelp)
+{
+    DebugMenu debug;
+    const QList<QAction*> menus = gui_->mainWindow()->menuBar()->actions();
+    const int help = menus.indexOf(gui_->menu(ApplicationMenu::Help)->menuAction());
+    ASSERT_GT(help, 0);
+    EXPECT_EQ(menus[help - 1]->menu()->objectName(), QStringLiteral("debug"));
+}
+
+TEST_F(ShellMenusTest, ProposedLogNameReplacesEachRunOfForbiddenCharacters)
+{
+    const QString name = HelpMenu::proposedLogFileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Log_Mattra 3D Tintor_9.0.0 build"))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".txt")));
+    EXPECT_FALSE(name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')));
+}
+
+TEST_F(ShellMenusTest, LogExportReplacesAnAgreedFileAndTellsWhenItCannotWrite)
+{
+    const QString log = KxCoreApplication_::instance()->logFilePath();
+    ASSERT_FALSE(log.isEmpty());
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("a logged line\n");
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("exported.txt"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    EXPECT_TRUE(HelpMenu::exportLogTo(target));
+    QFile exported(target);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("a logged line"));
+
+    QString boxName;
+    onNextModal([&](QWidget* modal) { boxName = modal->objectName(); });
+    EXPECT_FALSE(HelpMenu::exportLogTo(dir.filePath(QStringLiteral("missing-folder/exported.txt"))));
+    EXPECT_EQ(boxName, QStringLiteral("export_log_error_message_box"));
+}
+
+TEST_F(ShellMenusTest, AboutBoxCopiesTwoVersionLinesAndGrowsWithItsGroup)
+{
+    AboutDialog dialog(gui_->mainWidget());
+    dialog.show();
+    wait(20);
+    auto* copy = dialog.findChild<QToolButton*>(QStringLiteral("copyToClipboardButton"));
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    const VersionInfo info = applicationVersionInfo();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("%1, version 9.0.0\nBuild %2 - %3").arg(info.name).arg(info.buildNumber).arg(info.commit));
+    auto* version = dialog.findChild<QLabel*>(QStringLiteral("appVersion"));
+    EXPECT_FALSE(version->text().contains(QStringLiteral("<a href")));
+
+    auto* group = dialog.findChild<GroupWidget*>(QStringLiteral("additionalInformationGroup"));
+    ASSERT_TRUE(group->isCollapsed());
+    const int collapsedHeight = dialog.height();
+    group->setCollapsed(false);
+    wait(20);
+    const int expandedHeight = dialog.height();
+    EXPECT_GT(expandedHeight, collapsedHeight);
+    group->setCollapsed(true);
+    for (int turn = 0; turn < 25 && dialog.height() == expandedHeight; ++turn)
+        wait(20);
+    EXPECT_LT(dialog.height(), expandedHeight);
+
+    qputenv("ZDK_TINTOR_ENHANCED_ABOUT", "");
+    AboutDialog enhanced;
+    qunsetenv("ZDK_TINTOR_ENHANCED_ABOUT");
+    EXPECT_TRUE(enhanced.findChild<QLabel*>(QStringLiteral("appVersion"))->text().contains(QStringLiteral("<a href")));
+}
+
+TEST_F(ShellMenusTest, FirstStartShowsTheWelcomePanelThenTheHomeScreen)
+{
+    WelcomeScreenPlugin plugin(nullptr, true);
+    runWelcomeScreenStartup(QStringLiteral("en"), &plugin);
+    OnboardingPanel* panel = openPanel(gui_->mainWindow());
+    ASSERT_NE(panel, nullptr);
+    QSettings settings;
+    EXPECT_TRUE(settings.value(QStringLiteral("Onboarding/WelcomeAlreadyShown")).toBool());
+    EXPECT_FALSE(settings.contains(QStringLiteral("Onboarding/WhatsNewLastShownMajor")));
+    EXPECT_FALSE(gui_->mainWindow()->menuBar()->isEnabled());
+
+    bool homeScreenShown = false;
+    onNextModal([&](QWidget* modal) {
+        homeScreenShown = modal->objectName() == QStringLiteral("WelcomeScreen");
+        modal->findChild<QCheckBox*>(QStringLiteral("dontDisplayAgain"))->setChecked(true);
+    });
+    panel->close();
+    for (int turn = 0; turn < 50 && !homeScreenShown; ++turn)
+        wait(20);
+    EXPECT_TRUE(homeScreenShown);
+    EXPECT_TRUE(gui_->mainWindow()->menuBar()->isEnabled());
+    EXPECT_TRUE(QSettings().value(QStringLiteral("WelcomeScreen/dontDisplay")).toBool());
+}
+
+TEST_F(ShellMenusTest, WhatsNewFollowsTheStoredVersion)
+{
+    struct Case {
+        int major, minor, patch;
+        bool panel;
+    };
+    const Case cases[] = {{8, 5, 3, true}, {9, 0, 0, false}, {10, 2, 1, false}};
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/onboarding");
+    for (const Case& c : cases) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Onboarding/WelcomeAlreadyShown"), true);
+        settings.setValue(QStringLiteral("Onboarding/WhatsNewLastShownMajor"), c.major);
+        settings.setValue(QStringLiteral("Onboarding/WhatsNewLastShownMinor"), c.minor);
+        settings.setValue(QStringLiteral("Onboarding/WhatsNewLastShownPatch"), c.patch);
+        settings.sync();
+        QDir().mkpath(cache);
+        runWelcomeScreenStartup(QStringLiteral("en"), nullptr);
+        OnboardingPanel* panel = openPanel(gui_->mainWindow());
+        EXPECT_EQ(panel != nullptr, c.panel) << c.major;
+        EXPECT_EQ(!QDir(cache).exists(), c.panel) << c.major;
+        QSettings after;
+        EXPECT_EQ(after.value(QStringLiteral("Onboarding/WhatsNewLastShownMajor")).toInt(), 9);
+        EXPECT_EQ(after.value(QStringLiteral("Onboarding/WhatsNewLastShownPatch")).toInt(), 0);
+        if (panel != nullptr) {
+            delete panel;
+            wait(10);
+        }
+    }
+}
+
+TEST_F(ShellMenusTest, PanelsOffTouchNoKeyAndAChosenHiddenUiSurvivesAPanel)
+{
+    setRunTimeFeatureEnabled(12, false);
+    runWelcomeScreenStartup(QStringLiteral("en"), nullptr);
+    EXPECT_TRUE(QSettings().childGroups().isEmpty());
+    EXPECT_EQ(WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false), nullptr);
+
+    setRunTimeFeatureEnabled(12, true);
+    gui_->hideUIAction()->setChecked(true);
+    OnboardingPanel* first = WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false);
+    OnboardingPanel* second = WelcomeScreenPlugin::showWhatsNewPanel(QStringLiteral("en"), false);
+    ASSERT_TRUE(first && second);
+    delete first;
+    EXPECT_FALSE(gui_->mainWindow()->menuBar()->isEnabled());
+    delete second;
+    EXPECT_TRUE(gui_->mainWindow()->menuBar()->isEnabled());
+    EXPECT_TRUE(gui_->hideUIAction()->isChecked());
+}
+
+} // namespace
