@@ -2,11 +2,52 @@
 
 #include "paintdata/DataException.h"
 
+#include <boost/pool/singleton_pool.hpp>
+
 #include <cstring>
+#include <mutex>
 
 namespace Zdk {
 
 using namespace PaintData;
+
+namespace {
+
+struct Matrix3PoolTag
+{
+};
+struct Matrix4PoolTag
+{
+};
+
+// Blocks start at 4096 nodes and double from there; the pools live until the
+// process ends.
+template<class Tag, std::size_t Size>
+using MatrixPool = boost::singleton_pool<Tag, Size, boost::default_user_allocator_new_delete, std::mutex, 4096, 0>;
+using Matrix3Pool = MatrixPool<Matrix3PoolTag, sizeof(Matrix3)>;
+using Matrix4Pool = MatrixPool<Matrix4PoolTag, sizeof(Matrix4)>;
+
+} // namespace
+
+namespace Detail {
+
+void* allocateMatrixNode(std::size_t size)
+{
+    void* node = size == sizeof(Matrix3) ? Matrix3Pool::malloc() : Matrix4Pool::malloc();
+    if (!node)
+        throw std::bad_alloc();
+    return node;
+}
+
+void releaseMatrixNode(std::size_t size, void* node) noexcept
+{
+    if (size == sizeof(Matrix3))
+        Matrix3Pool::free(node);
+    else
+        Matrix4Pool::free(node);
+}
+
+} // namespace Detail
 
 namespace {
 

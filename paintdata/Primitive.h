@@ -5,31 +5,61 @@
 #include "paintdata/DataValueTypes.h"
 
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <boost/variant2/variant.hpp>
 
 namespace Zdk {
 
+namespace Detail {
+// Matrix values come from two process-wide node pools, one per size, each
+// under its own lock, so matrix primitives cost no general heap allocation.
+void* allocateMatrixNode(std::size_t size);
+void releaseMatrixNode(std::size_t size, void* node) noexcept;
+} // namespace Detail
+
 // Matrices live out of line so that a Primitive stays the size of a byte string.
+// A box holds the only pointer to its pooled node; copies take a node of their own.
 template<class M>
 class BoxedMatrix
 {
 public:
-    explicit BoxedMatrix(const M& value) : m_value(std::make_unique<M>(value)) {}
-    BoxedMatrix(const BoxedMatrix& other) : m_value(other.m_value ? std::make_unique<M>(*other.m_value) : nullptr) {}
-    BoxedMatrix(BoxedMatrix&&) noexcept = default;
+    explicit BoxedMatrix(const M& value) : m_value(make(value)) {}
+    BoxedMatrix(const BoxedMatrix& other) : m_value(other.m_value ? make(*other.m_value) : nullptr) {}
+    BoxedMatrix(BoxedMatrix&& other) noexcept : m_value(std::exchange(other.m_value, nullptr)) {}
     BoxedMatrix& operator=(const BoxedMatrix& other)
     {
-        if (this != &other)
-            m_value = other.m_value ? std::make_unique<M>(*other.m_value) : nullptr;
+        if (this != &other) {
+            M* copy = other.m_value ? make(*other.m_value) : nullptr;
+            release(std::exchange(m_value, copy));
+        }
         return *this;
     }
-    BoxedMatrix& operator=(BoxedMatrix&&) noexcept = default;
+    BoxedMatrix& operator=(BoxedMatrix&& other) noexcept
+    {
+        if (this != &other)
+            release(std::exchange(m_value, std::exchange(other.m_value, nullptr)));
+        return *this;
+    }
+    ~BoxedMatrix() { release(m_value); }
 
     // Null only in a moved-from box.
-    const M* get() const noexcept { return m_value.get(); }
+    const M* get() const noexcept { return m_value; }
 
 private:
-    std::unique_ptr<M> m_value;
+    static M* make(const M& value)
+    {
+        static_assert(std::is_trivially_copyable_v<M>);
+        return ::new (Detail::allocateMatrixNode(sizeof(M))) M(value);
+    }
+    static void release(M* value) noexcept
+    {
+        if (value)
+            Detail::releaseMatrixNode(sizeof(M), value);
+    }
+
+    M* m_value = nullptr;
 };
 
 class Primitive

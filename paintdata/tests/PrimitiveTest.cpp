@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <limits>
 
 using namespace Zdk;
@@ -102,6 +106,48 @@ TEST(Primitive, CopiesOwnTheirValues)
     EXPECT_EQ(moved.asString(), "a string long enough to live outside the small buffer");
     EXPECT_EQ(moved.dataSize(), 0u);
     EXPECT_EQ(Primitive(Float3{}).dataSize(), 12u);
+}
+
+TEST(Primitive, MatrixCopiesOwnTheirPooledValues)
+{
+    Matrix4 value;
+    value.m[5] = 2;
+    auto source = std::make_unique<Primitive>(value);
+    const Primitive copy = *source;
+    source.reset();
+    EXPECT_EQ(copy.asTypeCode14(), value);
+
+    Primitive moved(Matrix3{});
+    const Primitive target(std::move(moved));
+    EXPECT_EQ(moved.type(), DataType_Matrix3) << "a moved-from matrix keeps its alternative";
+    EXPECT_EQ(target.asTypeCode13(), Matrix3{});
+    moved = target;
+    EXPECT_EQ(moved, target);
+}
+
+TEST(Primitive, MatrixPoolsServeSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &mismatches] {
+            std::vector<Primitive> values;
+            for (int i = 0; i < 5000; ++i) {
+                Matrix4 m;
+                m.m[0] = float(t * 100000 + i);
+                values.emplace_back(m);
+                if (i % 3 == 0)
+                    values.erase(values.begin() + i / 2 % static_cast<int>(values.size()));
+            }
+            for (const Primitive& p : values) {
+                if (static_cast<int>(p.asTypeCode14().m[0]) / 100000 != t)
+                    ++mismatches;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(DataException, KeepsOrFormatsItsMessage)
