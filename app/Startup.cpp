@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 
 #include "app/CommandLineParser.h"
+#include "app/ConfigurationIssuesCheck.h"
 #include "app/DebugMenu.h"
 #include "app/EditMenu.h"
 #include "app/HelpMenu.h"
@@ -214,6 +215,10 @@ int runAtelion(int argc, char** argv)
     const SystemMemoryInfo memory = systemMemoryInfo();
     if (const QString warning = pagingFileWarning(memory.pagingFileMaxBytes, memory.pagingFileText); !warning.isEmpty())
         logWarning(QStringLiteral("Main"), warning);
+
+    ConfigurationIssuesCheck configurationIssuesCheck(!parser.isRemoteScriptingEnabled());
+    QObject::connect(core, &KxCoreApplication_::mainLoopStarted, &configurationIssuesCheck,
+                     &ConfigurationIssuesCheck::checkConfigurationIssues);
 
     generalSettings.get()->updateSvtHardwareAccelerationOption();
 
