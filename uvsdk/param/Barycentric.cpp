@@ -32,10 +32,13 @@ std::int32_t Parameterizer<T, Alignment, K, W, B>::run(T targetArea, UVArray& uv
     FixedVertices<T> circle(chart);
     const double radius = std::sqrt(static_cast<double>(targetArea) / std::numbers::pi);
     double arc = 0.0;
+    const mesh::Vertex* previous = nullptr;
     for (const mesh::Halfedge* h : *longest) {
+        if (previous)
+            arc += (*h->vertex()->position() - *previous->position()).norm();
+        previous = h->vertex();
         const double angle = 2.0 * std::numbers::pi * arc / longestLength;
         circle.fix(h->vertex(), {static_cast<T>(radius * std::cos(angle)), static_cast<T>(radius * std::sin(angle))});
-        arc += (*h->next()->vertex()->position() - *h->vertex()->position()).norm();
     }
 
     // Uniform weights over the polygon edges; each edge is met from both
@@ -78,6 +81,11 @@ std::int32_t Parameterizer<T, Alignment, K, W, B>::run(T targetArea, UVArray& uv
         uvs[2 * std::uint64_t(i) + 1] = rhs(i, 1);
     }
     circle.scatter(uvs.data());
+    // The loop may run either way round the chart: keep the faces
+    // counter-clockwise.
+    if (chart.signedUVArea(uvs.data()) < T(0))
+        for (std::uint64_t i = 0; i < 2 * std::uint64_t(chart.nbVertices()); i += 2)
+            uvs[i + 1] = -uvs[i + 1];
     return 0;
 }
 

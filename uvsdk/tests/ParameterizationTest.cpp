@@ -1,0 +1,272 @@
+#include "ParameterizationFixtures.h"
+
+#include "plessa_sdk.h"
+#include "uvsdk/param/Arap.h"
+#include "uvsdk/param/Asap.h"
+#include "uvsdk/param/Barycentric.h"
+#include "uvsdk/param/FaceProjection.h"
+#include "uvsdk/param/FixedVertices.h"
+#include "uvsdk/param/LogarithmicMap.h"
+#include "uvsdk/param/Lscm.h"
+#include "uvsdk/param/PlanarProjection.h"
+#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/util/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using paramtest::OneChart;
+using UVArray = utilities::stdhelpers::memory::Array<double, 64>;
+using Factory = std::function<std::unique_ptr<parameterize::Parameterizer<double, 64, 0>>(mesh::Mesh*)>;
+
+namespace {
+
+struct Method {
+    const char* name;
+    Factory make;
+    bool injective; // promises no flipped triangle on a disk
+    double similarityTolerance = 1e-4;
+};
+
+template <typename P>
+Factory factory(unsigned iterations = 0)
+{
+    return [iterations](mesh::Mesh* chart) -> std::unique_ptr<parameterize::Parameterizer<double, 64, 0>> {
+        auto p = std::make_unique<P>(chart);
+        if (iterations)
+            p->setAttribute("iterations-cap", iterations);
+        return p;
+    };
+}
+
+std::vector<Method> methods()
+{
+    using namespace parameterize;
+    return {
+        {"scm", factory<scm::Parameterizer<double, 64, 0>>(), false},
+        {"lscm", factory<lscm::Parameterizer<double, 64, 0>>(), false},
+        {"asap", factory<asap::Parameterizer<double, 64, 0>>(), false},
+        // Regular ARAP settles about 1% away from the exact development on
+        // these charts (an open item).
+        {"arap", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Regular>>(2000), false, 3e-2},
+        {"arap-hybrid", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Hybrid>>(2000), false},
+    };
+}
+
+// Runs and checks the common contract: status 0 and finite values.
+std::vector<double> runOn(const Method& method, OneChart& model)
+{
+    mesh::Mesh& chart = model.chart();
+    auto p = method.make(&chart);
+    UVArray uvs(2 * std::uint64_t(chart.nbVertices()));
+    EXPECT_EQ(p->run(model.targetArea(), uvs, parameterize::NoopCallback::instance()), 0) << method.name;
+    std::vector<double> out(uvs.begin(), uvs.end());
+    for (double v : out)
+        EXPECT_TRUE(std::isfinite(v)) << method.name;
+    return out;
+}
+
+} // namespace
+
+class EveryParameterizer : public testing::TestWithParam<Method> {};
+
+TEST_P(EveryParameterizer, FlattensDevelopableChartsToASimilarityOfTheirDevelopment)
+{
+    const std::pair<const char*, paramtest::Developable> cases[] = {
+        {"tilted plane", paramtest::tiltedPlane()},
+        {"folded strip", paramtest::foldedStrip()},
+        {"open cone", paramtest::openCone()},
+    };
+    for (const auto& [name, developable] : cases) {
+        SCOPED_TRACE(name);
+        OneChart model(*developable.mesh);
+        ASSERT_EQ(model.manager.chartEngines()[0]->nbCharts(), 1u);
+        const std::vector<double> uvs = runOn(GetParam(), model);
+        EXPECT_LT(paramtest::similarityError(model.chart(), uvs.data(), developable), GetParam().similarityTolerance)
+            << GetParam().name << " on " << name;
+        EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u) << GetParam().name << " on " << name;
+    }
+}
+
+TEST_P(EveryParameterizer, KeepsACurvedDiskFreeOfFlippedTriangles)
+{
+    auto dome = paramtest::hemisphere();
+    OneChart model(*dome);
+    const std::vector<double> uvs = runOn(GetParam(), model);
+    EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u) << GetParam().name;
+}
+
+TEST_P(EveryParameterizer, RefusesAClosedChartAndLeavesTheArrayAlone)
+{
+    auto closed = meshtest::torus(8, 6);
+    OneChart model(*closed);
+    mesh::Mesh& chart = model.chart();
+    auto p = GetParam().make(&chart);
+    UVArray uvs(2 * std::uint64_t(chart.nbVertices()));
+    std::fill(uvs.begin(), uvs.end(), 42.0);
+    EXPECT_EQ(p->run(model.targetArea(), uvs, parameterize::NoopCallback::instance()), -1);
+    EXPECT_TRUE(std::all_of(uvs.begin(), uvs.end(), [](double v) { return v == 42.0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameterizers, EveryParameterizer, testing::ValuesIn(methods()),
+                         [](const testing::TestParamInfo<Method>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(Parameterizer, TutteEmbeddingOfACurvedDiskIsInjectiveAndCoversTheTargetArea)
+{
+    auto dome = paramtest::hemisphere();
+    OneChart model(*dome);
+    parameterize::barycentric::Parameterizer<double, 64, 0> tutte(&model.chart());
+    UVArray uvs(2 * std::uint64_t(model.chart().nbVertices()));
+    ASSERT_EQ(tutte.run(2.0, uvs, parameterize::NoopCallback::instance()), 0);
+    EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u);
+    // The polygon inscribed in the circle of area 2 covers a little less.
+    EXPECT_NEAR(model.chart().uvArea(uvs.data()), 2.0, 0.05);
+}
+
+TEST(Parameterizer, PlanarProjectionReproducesAPlanarChartAndNothingElse)
+{
+    auto plane = paramtest::tiltedPlane();
+    OneChart model(*plane.mesh);
+    parameterize::planar_projection::Parameterizer<double, 64, 0> projection(&model.chart());
+    UVArray uvs(2 * std::uint64_t(model.chart().nbVertices()));
+    ASSERT_EQ(projection.run(0.0, uvs, parameterize::NoopCallback::instance()), 0);
+    EXPECT_LT(paramtest::similarityError(model.chart(), uvs.data(), plane), 1e-5);
+    double squares = 0.0;
+    for (std::size_t i = 0; i < model.chart().nbVertices(); ++i)
+        squares += uvs[2 * i] * uvs[2 * i];
+    EXPECT_NEAR(squares, 1.0, 1e-9);
+}
+
+TEST(Parameterizer, FloatAndFamilyTagInstancesAgree)
+{
+    auto strip = paramtest::foldedStrip();
+    OneChart model(*strip.mesh);
+    mesh::Mesh& chart = model.chart();
+    const std::uint64_t n = 2 * std::uint64_t(chart.nbVertices());
+    parameterize::lscm::Parameterizer<double, 64, 0> d0(&chart);
+    parameterize::lscm::Parameterizer<double, 64, 3> d3(&chart);
+    parameterize::lscm::Parameterizer<float, 64, 2> f2(&chart);
+    UVArray a(n), b(n);
+    utilities::stdhelpers::memory::Array<float, 64> f(n);
+    ASSERT_EQ(d0.run(1.0, a, parameterize::NoopCallback::instance()), 0);
+    ASSERT_EQ(d3.run(1.0, b, parameterize::NoopCallback::instance()), 0);
+    ASSERT_EQ(f2.run(1.f, f, parameterize::NoopCallback::instance()), 0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        EXPECT_EQ(a[i], b[i]);
+        EXPECT_NEAR(a[i], f[i], 1e-3);
+    }
+}
+
+TEST(Parameterizer, ArapExposesItsAttributesByMode)
+{
+    auto dome = paramtest::hemisphere(3, 8);
+    OneChart model(*dome);
+    using namespace parameterize::arap;
+    Parameterizer<double, 64, 0, Mode::Regular> regular(&model.chart());
+    Parameterizer<double, 64, 0, Mode::Hybrid> hybrid(&model.chart());
+    unsigned cap = 0;
+    float lambda = 0.f;
+    EXPECT_TRUE(regular.getAttribute("iterations-cap", &cap));
+    EXPECT_EQ(cap, 20u);
+    EXPECT_FALSE(regular.setAttribute("hybrid-mode-lambda", 0.5f));
+    EXPECT_TRUE(hybrid.getAttribute("hybrid-mode-lambda", &lambda));
+    EXPECT_EQ(lambda, 1.f);
+    EXPECT_TRUE(hybrid.setAttribute("hybrid-mode-lambda", 0.5f));
+    EXPECT_TRUE(hybrid.getAttribute("hybrid-mode-lambda", &lambda));
+    EXPECT_EQ(lambda, 0.5f);
+
+    // A cap of 0 leaves Tutte's embedding.
+    regular.setAttribute("iterations-cap", 0u);
+    parameterize::barycentric::Parameterizer<double, 64, 0> tutte(&model.chart());
+    UVArray a(2 * std::uint64_t(model.chart().nbVertices())), b(a.size());
+    ASSERT_EQ(regular.run(1.0, a, parameterize::NoopCallback::instance()), 0);
+    ASSERT_EQ(tutte.run(1.0, b, parameterize::NoopCallback::instance()), 0);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
+}
+
+TEST(Parameterizer, LogarithmicMapRadiusGrowsWithGeodesicDistance)
+{
+    auto dome = paramtest::hemisphere();
+    OneChart model(*dome);
+    const mesh::Mesh& chart = model.chart();
+    // The pole is input vertex 0; the geodesic distance from it is the
+    // polar angle, which the ring index gives.
+    const mesh::Vertex* pole = nullptr;
+    for (const mesh::Vertex* v : chart.vertices())
+        if (v->position()->z() == 1.f)
+            pole = v;
+    ASSERT_NE(pole, nullptr);
+    using namespace parameterize::logarithmic_map_auto;
+    const Frame<double> frame = orthonormalFrame<double>(vertexNormal<double>(*pole));
+    std::vector<double> uvs(2 * chart.nbVertices());
+    ASSERT_EQ(logarithmicMap<double>(chart, pole, frame, 1.0, uvs.data()), 0);
+    double previousRing = -1.0, previousRadius = -1.0;
+    std::vector<std::pair<double, double>> byPolarAngle;
+    for (std::size_t i = 0; i < chart.nbVertices(); ++i) {
+        const double polar = std::acos(std::clamp(double(chart.vertices()[i]->position()->z()), -1.0, 1.0));
+        byPolarAngle.emplace_back(polar, std::hypot(uvs[2 * i], uvs[2 * i + 1]));
+    }
+    std::sort(byPolarAngle.begin(), byPolarAngle.end());
+    EXPECT_NEAR(byPolarAngle.front().second, 0.0, 1e-12);
+    for (const auto& [polar, radius] : byPolarAngle) {
+        if (polar > previousRing + 1e-3) {
+            EXPECT_GT(radius, previousRadius) << "at polar angle " << polar;
+            previousRing = polar;
+        }
+        previousRadius = std::max(previousRadius, radius * 0.999);
+        // Within 15% of the true geodesic distance away from the pole.
+        if (polar > 0.3)
+            EXPECT_NEAR(radius / polar, 1.0, 0.15);
+    }
+}
+
+TEST(Parameterizer, FixedVerticesScatterFreeValuesAroundThePins)
+{
+    auto grid = meshtest::quadGrid(2, true);
+    OneChart model(*grid);
+    const mesh::Mesh& chart = model.chart();
+    parameterize::FixedVertices<double> fixed(chart);
+    fixed.fix(chart.vertices()[4], {40.0, 41.0});
+    fixed.fix(chart.vertices()[1], {10.0, 11.0});
+    ASSERT_EQ(fixed.nbFreeVertices(), 7u);
+    EXPECT_EQ(fixed.freeIndex(chart.vertices()[5]), 3u);
+    std::vector<double> uvs(18);
+    for (int k = 0; k < 7; ++k) {
+        uvs[2 * k] = 100.0 + k;
+        uvs[2 * k + 1] = 200.0 + k;
+    }
+    fixed.scatter(uvs.data());
+    const std::vector<double> expected = {100, 200, 10, 11, 101, 201, 102, 202, 40, 41, 103, 203, 104, 204, 105, 205,
+                                          106, 206};
+    EXPECT_EQ(uvs, expected);
+}
+
+TEST(Parameterizer, AlignedArrayCapacityIsAPowerOfTwoOfAtLeastFour)
+{
+    using A = utilities::stdhelpers::memory::Array<double, 64>;
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 4}, {1, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16},
+                                                             {1024, 1024}, {1025, 2048}};
+    for (const auto& [size, capacity] : cases)
+        EXPECT_EQ(A::capacityFor(size), capacity) << size;
+    A a(9);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % 64, 0u);
+}
+
+TEST(Parameterizer, WorkerPoolRunsAndReportsAFailingTask)
+{
+    utilities::thread::ThreadPool pool(0);
+    EXPECT_GE(pool.nbThreads(), 1u);
+    EXPECT_THROW(utilities::thread::parallelFor(pool, 100, 1,
+                                                [](std::uint64_t begin, std::uint64_t, std::size_t) {
+                                                    if (begin == 0)
+                                                        throw std::runtime_error("task failed");
+                                                }),
+                 std::runtime_error);
+}
