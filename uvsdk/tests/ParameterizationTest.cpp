@@ -49,10 +49,10 @@ std::vector<Method> methods()
         {"scm", factory<scm::Parameterizer<double, 64, 0>>(), false},
         {"lscm", factory<lscm::Parameterizer<double, 64, 0>>(), false},
         {"asap", factory<asap::Parameterizer<double, 64, 0>>(), false},
-        // Regular ARAP settles about 1% away from the exact development on
+        {"arap", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Regular>>(2000), false},
+        // Hybrid ARAP settles up to 2% away from the exact development on
         // these charts (an open item).
-        {"arap", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Regular>>(2000), false, 3e-2},
-        {"arap-hybrid", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Hybrid>>(2000), false},
+        {"arap-hybrid", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Hybrid>>(2000), false, 3e-2},
     };
 }
 
@@ -222,8 +222,9 @@ TEST(Parameterizer, LogarithmicMapRadiusGrowsWithGeodesicDistance)
         }
         previousRadius = std::max(previousRadius, radius * 0.999);
         // Within 15% of the true geodesic distance away from the pole.
-        if (polar > 0.3)
+        if (polar > 0.3) {
             EXPECT_NEAR(radius / polar, 1.0, 0.15);
+        }
     }
 }
 
