@@ -42,7 +42,7 @@ ChartEngine::ChartEngine(ChartEnginesManager* manager, SourceMesh* sourceMesh)
       positions_(sourceMesh->halfedges().data(), sourceMesh->nbHalfedges(), nullBoundaryPosition())
 {
     try {
-        std::vector<Face>& faces = sourceMesh_->faces();
+        RecordArray<Face>& faces = sourceMesh_->faces();
         for (std::size_t i = 0; i < faces.size(); ++i) {
             utilities::toU32(i);
             if (chartOfFace_.at(i))

@@ -61,11 +61,11 @@ void SourceMesh::clear() noexcept
 {
     std::string().swap(name_);
     std::vector<Point>().swap(coordinates_);
-    std::vector<Vertex>().swap(vertices_);
+    RecordArray<Vertex>().swap(vertices_);
     std::vector<std::uint32_t>().swap(coordinateVertexOffsets_);
-    std::vector<Face>().swap(faces_);
-    std::vector<Halfedge>().swap(halfedges_);
-    std::vector<FaceTriangle>().swap(triangles_);
+    RecordArray<Face>().swap(faces_);
+    RecordArray<Halfedge>().swap(halfedges_);
+    RecordArray<FaceTriangle>().swap(triangles_);
     std::vector<std::uint32_t>().swap(materialIds_);
     std::vector<std::uint32_t>().swap(materialFaceOffsets_);
     std::vector<std::uint32_t>().swap(discardedFaces_);

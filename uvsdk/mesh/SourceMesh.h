@@ -10,6 +10,7 @@
 #include "uvsdk/mesh/Face.h"
 #include "uvsdk/mesh/Halfedge.h"
 #include "uvsdk/mesh/Point.h"
+#include "uvsdk/mesh/RecordArray.h"
 #include "uvsdk/mesh/SourceMeshInput.h"
 #include "uvsdk/mesh/Vertex.h"
 #include "uvsdk/util/NumericCast.h"
@@ -21,12 +22,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace mesh {
 
 class VertexHalfedgeLists;
+struct HalfedgeEnds;
 
 // The halfedge pairs between two coordinates.
 struct SourceEdge {
@@ -119,14 +122,14 @@ public:
     // -- arrays --------------------------------------------------------------
     const std::string& name() const { return name_; }
     const std::vector<Point>& coordinates() const { return coordinates_; }
-    std::vector<Vertex>& vertices() { return vertices_; }
-    const std::vector<Vertex>& vertices() const { return vertices_; }
+    RecordArray<Vertex>& vertices() { return vertices_; }
+    const RecordArray<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& coordinateVertexOffsets() const { return coordinateVertexOffsets_; }
-    std::vector<Face>& faces() { return faces_; }
-    const std::vector<Face>& faces() const { return faces_; }
-    std::vector<Halfedge>& halfedges() { return halfedges_; }
-    const std::vector<Halfedge>& halfedges() const { return halfedges_; }
-    const std::vector<FaceTriangle>& triangles() const { return triangles_; }
+    RecordArray<Face>& faces() { return faces_; }
+    const RecordArray<Face>& faces() const { return faces_; }
+    RecordArray<Halfedge>& halfedges() { return halfedges_; }
+    const RecordArray<Halfedge>& halfedges() const { return halfedges_; }
+    const RecordArray<FaceTriangle>& triangles() const { return triangles_; }
     const std::vector<std::uint32_t>& materialIds() const { return materialIds_; }
     const std::vector<std::uint32_t>& materialFaceOffsets() const { return materialFaceOffsets_; }
     const std::vector<std::uint32_t>& discardedFaces() const { return discardedFaces_; }
@@ -178,24 +181,35 @@ public:
     void spreadVertexVisibility(std::span<const float> vertexValues, float* halfedgeValues) const;
 
     // -- construction steps --------------------------------------------------
+    // The remap gives, per sub-mesh and input vertex, the index of the vertex's
+    // coordinate (0xFFFFFFFF for a vertex no face uses); the group head of
+    // coordinate c is vertex record coordinateVertexOffsets()[c].
     void weldPositions(const SourceMeshInput& input, std::vector<std::vector<std::uint32_t>>& remap);
-    std::uint32_t buildFaces(VertexHalfedgeLists& lists, const SourceMeshInput& input,
-                             const std::vector<std::vector<std::uint32_t>>& remap);
-    void splitTopologicalVertices(VertexHalfedgeLists& lists);
+    // Faces and halfedges, every halfedge pointing at its coordinate's group
+    // head and without opposite; `ends` receives the coordinates each halfedge
+    // joins. Returns the triangle count of the kept faces.
+    std::uint32_t buildFaces(const SourceMeshInput& input, const std::vector<std::vector<std::uint32_t>>& remap,
+                             HalfedgeEnds& ends);
+    void pairHalfedges(const VertexHalfedgeLists& lists);
+    void splitTopologicalVertices(const VertexHalfedgeLists& lists);
     void finalize(std::uint32_t nbTriangles);
 
 private:
-    std::uint32_t addSubMeshFaces(VertexHalfedgeLists& lists, const plessa_mesh_descriptor& subMesh,
-                                  const std::vector<std::uint32_t>& remap, std::vector<std::uint64_t>& conflicts);
+    std::uint64_t addSubMeshFaces(const plessa_mesh_descriptor& subMesh, const std::vector<std::uint32_t>& remap,
+                                  HalfedgeEnds& ends);
     void clear() noexcept;
+
+    // Records are rebuilt in place over the storage a resize leaves untouched.
+    static_assert(std::is_trivially_destructible_v<Vertex> && std::is_trivially_destructible_v<Face> &&
+                  std::is_trivially_destructible_v<Halfedge> && std::is_trivially_destructible_v<FaceTriangle>);
 
     std::string name_;
     std::vector<Point> coordinates_;
-    std::vector<Vertex> vertices_;
+    RecordArray<Vertex> vertices_;
     std::vector<std::uint32_t> coordinateVertexOffsets_;
-    std::vector<Face> faces_;
-    std::vector<Halfedge> halfedges_;
-    std::vector<FaceTriangle> triangles_;
+    RecordArray<Face> faces_;
+    RecordArray<Halfedge> halfedges_;
+    RecordArray<FaceTriangle> triangles_;
     Point boundingBoxMin_ = Point::Constant(kNaN);
     Point boundingBoxMax_ = Point::Constant(kNaN);
     std::vector<std::uint32_t> materialIds_;

@@ -4,6 +4,7 @@
 
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/mesh/VertexHalfedgeLists.h"
+#include "uvsdk/util/ThreadPool.h"
 
 #include <boost/container/small_vector.hpp>
 
@@ -36,43 +37,50 @@ Vertex* SourceMesh::spareVertex(Vertex& v)
     return spare;
 }
 
-void SourceMesh::splitTopologicalVertices(VertexHalfedgeLists&)
+void SourceMesh::splitTopologicalVertices(const VertexHalfedgeLists& lists)
 {
-    // Face construction pointed every halfedge at its coordinate's group head
-    // and added them to the head's list in halfedge order. Walking the
-    // halfedges in that same order therefore meets each coordinate's fans in
-    // list order: the first fan keeps the head, later ones take spare records.
+    // Face construction pointed every halfedge at its coordinate's group head.
+    // Walking a coordinate's list in halfedge order meets its fans in the order
+    // of their earliest halfedge: the first fan keeps the head, later ones take
+    // spare records. A coordinate's fans, halfedges and records are its own, so
+    // coordinates are split in parallel.
     if (coordinates_.empty())
         return;
     std::vector<std::uint8_t> assigned(halfedges_.size(), 0);
     Halfedge* const base = halfedges_.data();
-    for (std::size_t i = 0; i < halfedges_.size(); ++i) {
-        if (assigned[i])
-            continue;
-        Halfedge* a = base + i;
-        Vertex* head = a->vertex();
-        Vertex* owner = head->halfedge() ? spareVertex(*head) : head;
-        auto assign = [&](Halfedge* h) {
-            assigned[static_cast<std::size_t>(h - base)] = 1;
-            h->setVertex(owner);
-        };
-        assign(a);
-        Halfedge* d = a;
-        bool closed = false;
-        for (Halfedge* n = forward(d); n; n = forward(d)) {
-            if (n == a) {
-                closed = true;
-                break;
+    utilities::thread::parallelFor(
+        utilities::thread::ThreadPool::instance(), lists.nbLists(), 1u << 14,
+        [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
+            for (std::uint64_t c = begin; c < end; ++c) {
+                Vertex* head = vertices_.data() + coordinateVertexOffsets_[c];
+                for (const VertexHalfedgeLists::Entry& entry : lists.listOf(static_cast<std::uint32_t>(c))) {
+                    if (assigned[entry.halfedge])
+                        continue;
+                    Halfedge* a = base + entry.halfedge;
+                    Vertex* owner = head->halfedge() ? spareVertex(*head) : head;
+                    auto assign = [&](Halfedge* h) {
+                        assigned[static_cast<std::size_t>(h - base)] = 1;
+                        h->setVertex(owner);
+                    };
+                    assign(a);
+                    Halfedge* d = a;
+                    bool closed = false;
+                    for (Halfedge* n = forward(d); n; n = forward(d)) {
+                        if (n == a) {
+                            closed = true;
+                            break;
+                        }
+                        d = n;
+                        assign(d);
+                    }
+                    owner->setHalfedge(d->next());
+                    if (!closed)
+                        for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
+                             b = b->opposite() ? b->opposite()->prev() : nullptr)
+                            assign(b);
+                }
             }
-            d = n;
-            assign(d);
-        }
-        owner->setHalfedge(d->next());
-        if (!closed)
-            for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
-                 b = b->opposite() ? b->opposite()->prev() : nullptr)
-                assign(b);
-    }
+        });
 }
 
 Vertex* SourceMesh::detachFan(Halfedge& p)

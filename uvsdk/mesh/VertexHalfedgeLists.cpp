@@ -2,96 +2,55 @@
 
 #include "uvsdk/util/NumericCast.h"
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace mesh {
 
-VertexHalfedgeLists::VertexHalfedgeLists(Vertex* base, std::size_t nbVertices, Halfedge* halfedgeBase,
-                                         std::size_t nbHalfedges)
-    : base_(base), nbVertices_(nbVertices), halfedgeBase_(halfedgeBase), heads_(nbVertices, kNone),
-      tails_(nbVertices, kNone), next_(nbHalfedges, kNone), prev_(nbHalfedges, kNone),
-      owner_(nbHalfedges, kNone), origin_(nbHalfedges, kNone)
-{
-    utilities::toU32(nbVertices);
-    utilities::toU32(nbHalfedges);
-}
+namespace {
 
-std::uint32_t VertexHalfedgeLists::indexOf(const Vertex* v) const
-{
-    const std::uint32_t i = utilities::indexIn(static_cast<const Vertex*>(base_), v);
-    if (i >= nbVertices_)
-        throw std::out_of_range("Vertex record outside the mesh's vertex array");
-    return i;
-}
+constexpr std::uint64_t kChunk = 1u << 14;
 
-std::uint32_t VertexHalfedgeLists::halfedgeIndex(const Halfedge* h) const
-{
-    const std::uint32_t i = utilities::indexIn(static_cast<const Halfedge*>(halfedgeBase_), h);
-    if (i >= next_.size())
-        throw std::out_of_range("Halfedge outside the mesh's halfedge array");
-    return i;
-}
+} // namespace
 
-void VertexHalfedgeLists::add(Halfedge* h)
+VertexHalfedgeLists::VertexHalfedgeLists(utilities::thread::ThreadPool& pool, const HalfedgeEnds& ends,
+                                         std::size_t nbCoordinates)
 {
-    const std::uint32_t list = indexOf(h->vertex());
-    const std::uint32_t i = halfedgeIndex(h);
-    if (owner_[i] != kNone)
-        unlink(owner_[i], i);
-    owner_[i] = list;
-    origin_[i] = indexOf(h->prev()->vertex());
-    next_[i] = kNone;
-    prev_[i] = tails_[list];
-    if (tails_[list] != kNone)
-        next_[tails_[list]] = i;
-    else
-        heads_[list] = i;
-    tails_[list] = i;
-}
+    const std::size_t n = ends.end.size();
+    if (ends.origin.size() != n)
+        throw std::logic_error("Halfedge ends and origins differ in number");
+    utilities::toU32(n);
+    utilities::toU32(nbCoordinates);
+    offsets_.assign(nbCoordinates + 1, 0);
+    utilities::thread::parallelFor(pool, n, kChunk, [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
+        for (std::uint64_t h = begin; h < end; ++h)
+            std::atomic_ref<std::uint32_t>(offsets_[ends.end[h]]).fetch_add(1, std::memory_order_relaxed);
+    });
+    std::uint32_t next = 0;
+    for (std::uint32_t& o : offsets_) {
+        const std::uint32_t count = o;
+        o = next;
+        next += count;
+    }
 
-void VertexHalfedgeLists::addNew(Halfedge* h, std::uint32_t list, std::uint32_t origin)
-{
-    const std::uint32_t i = halfedgeIndex(h);
-    if (list >= nbVertices_ || owner_[i] != kNone)
-        throw std::logic_error("Halfedge list entry added twice or outside the vertex array");
-    owner_[i] = list;
-    origin_[i] = origin;
-    prev_[i] = tails_[list];
-    if (tails_[list] != kNone)
-        next_[tails_[list]] = i;
-    else
-        heads_[list] = i;
-    tails_[list] = i;
-}
-
-Halfedge* VertexHalfedgeLists::find(const Vertex* a, const Vertex* b) const
-{
-    const std::uint32_t origin = indexOf(a);
-    for (std::uint32_t i = heads_[indexOf(b)]; i != kNone; i = next_[i])
-        if (origin_[i] == origin)
-            return halfedgeBase_ + i;
-    return nullptr;
-}
-
-void VertexHalfedgeLists::unlink(std::uint32_t list, std::uint32_t i)
-{
-    if (prev_[i] != kNone)
-        next_[prev_[i]] = next_[i];
-    else
-        heads_[list] = next_[i];
-    if (next_[i] != kNone)
-        prev_[next_[i]] = prev_[i];
-    else
-        tails_[list] = prev_[i];
-    next_[i] = prev_[i] = owner_[i] = kNone;
-}
-
-void VertexHalfedgeLists::remove(Halfedge* h)
-{
-    const std::uint32_t i = halfedgeIndex(h);
-    const std::uint32_t list = indexOf(h->vertex());
-    if (owner_[i] == list)
-        unlink(list, i);
+    // The scatter fills each list in no particular order; the sort restores the
+    // halfedge order the pairing and splitting rules are written in.
+    std::vector<std::uint32_t> cursor(offsets_.begin(), offsets_.end() - 1);
+    entries_.resize(n);
+    utilities::thread::parallelFor(pool, n, kChunk, [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
+        for (std::uint64_t h = begin; h < end; ++h) {
+            const std::uint32_t slot =
+                std::atomic_ref<std::uint32_t>(cursor[ends.end[h]]).fetch_add(1, std::memory_order_relaxed);
+            entries_[slot] = {static_cast<std::uint32_t>(h), ends.origin[h]};
+        }
+    });
+    utilities::thread::parallelFor(pool, nbCoordinates, kChunk, [&](std::uint64_t begin, std::uint64_t end,
+                                                                     std::size_t) {
+        for (std::uint64_t c = begin; c < end; ++c)
+            std::sort(entries_.begin() + offsets_[c], entries_.begin() + offsets_[c + 1],
+                      [](const Entry& a, const Entry& b) { return a.halfedge < b.halfedge; });
+    });
 }
 
 } // namespace mesh

@@ -152,8 +152,7 @@ void parallelFor(ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk,
 {
     if (n == 0)
         return;
-    const std::vector<Range> ranges =
-        partitionRanges(partitionRange(n, pool.nbThreads() + 1, std::max<std::uint64_t>(minChunk, 1), 1));
+    const std::vector<Range> ranges = parallelRanges(pool, n, minChunk);
     std::vector<TaskHandle> handles;
     handles.reserve(ranges.size() - 1);
     for (std::size_t i = 0; i + 1 < ranges.size(); ++i)
@@ -178,6 +177,11 @@ void parallelFor(ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk,
         std::rethrow_exception(earlier);
     if (first)
         std::rethrow_exception(first);
+}
+
+std::vector<Range> parallelRanges(const ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk)
+{
+    return partitionRanges(partitionRange(n, pool.nbThreads() + 1, std::max<std::uint64_t>(minChunk, 1), 1));
 }
 
 } // namespace utilities::thread

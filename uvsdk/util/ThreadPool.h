@@ -75,4 +75,8 @@ private:
 void parallelFor(ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk,
                  const std::function<void(std::uint64_t, std::uint64_t, std::size_t)>& body);
 
+// The ranges parallelFor splits [0, n) into for this pool and minimum chunk,
+// for loops that size per-range results before they run.
+std::vector<Range> parallelRanges(const ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk);
+
 } // namespace utilities::thread
