@@ -5,9 +5,13 @@
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/SourceMesh.h"
+#include "uvsdk/seam/EdgeWeights.h"
+#include "uvsdk/seam/MetaSeamer.h"
 #include "uvsdk/seam/SeamerFromAssetUVs.h"
+#include "uvsdk/seam/Seamster.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace plessa::api;
@@ -46,6 +50,77 @@ int32_t segment(plessa_scene_manager* scene_manager, const void* target, Seam&& 
 int32_t noSeamer(SceneManager&)
 {
     return PLESSA_STATUS_UNSUPPORTED;
+}
+
+// Runs a seamer built for the engine, with the caller's per-halfedge
+// weights (or 1.0 everywhere), on one chart or on the whole engine. An
+// engine or chart of another scene manager is refused. 0, or -4 when the
+// seamer answered non-zero.
+template <typename Configure>
+int32_t runWeightedSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart,
+                          std::unique_ptr<seam::ChartSeamer> seamer, const float* weights, Configure&& configure)
+{
+    const auto& engines = manager.chartEngines->chartEngines();
+    if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
+        return PLESSA_STATUS_EXCEPTION;
+    std::unique_ptr<seam::EdgeWeights> provider;
+    if (weights)
+        provider = std::make_unique<seam::MappedEdgeWeights>(engine.sourceMesh(), weights);
+    else
+        provider = std::make_unique<seam::ConstantEdgeWeights>(1.f);
+    seamer->setEdgeWeights(provider.get());
+    configure(*seamer);
+    constexpr int32_t seamerFailed = -4;
+    const int32_t result = chart ? seamer->seamChart(*chart) : seamer->computeSeams();
+    return result == 0 ? PLESSA_STATUS_OK : seamerFailed;
+}
+
+std::unique_ptr<seam::ChartSeamer> makeSeamster(SceneManager& manager, mesh::ChartEngine& engine, int32_t type)
+{
+    using Curvature = seam::vertices_selection::Curvature;
+    switch (type) {
+    case 0:
+        return std::make_unique<seam::Seamster<seam::CutAsDiskBruteForce, Curvature>>(*manager.scene, engine);
+    case 1:
+        return std::make_unique<seam::Seamster<seam::CutAsDiskBruteForceOnLessVisible, Curvature>>(*manager.scene,
+                                                                                                    engine);
+    case 2:
+        return std::make_unique<seam::Seamster<seam::CutAsDiskNone, Curvature>>(*manager.scene, engine);
+    case 3:
+        return std::make_unique<seam::Seamster<seam::CutAsDiskGreedy, Curvature>>(*manager.scene, engine);
+    default:
+        return nullptr;
+    }
+}
+
+int32_t seamster(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart, int32_t type,
+                 const plessa_segmentation_seamster_parameters* parameters, const float* weights)
+{
+    std::unique_ptr<seam::ChartSeamer> seamer = makeSeamster(manager, engine, type);
+    if (!seamer)
+        return PLESSA_STATUS_UNSUPPORTED;
+    return runWeightedSeamer(manager, engine, chart, std::move(seamer), weights, [&](seam::ChartSeamer& s) {
+        if (!parameters)
+            return;
+        s.setAttribute("distortion-neighbors-radius", parameters->distortion_neighbors_radius);
+        s.setAttribute("maximum-terminal-vertices-count", parameters->maximum_terminal_vertices_count);
+        s.setAttribute("reduced-distortion", parameters->reduced_distortion);
+    });
+}
+
+int32_t metaSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart, int32_t type,
+                   const plessa_segmentation_meta_seamer_parameters* parameters, const float* weights)
+{
+    if (type != 0)
+        return PLESSA_STATUS_UNSUPPORTED;
+    auto seamer =
+        std::make_unique<seam::MetaSeamer<seam::metaSeamerStrategy::SeamsterAugmented>>(*manager.scene, engine);
+    return runWeightedSeamer(manager, engine, chart, std::move(seamer), weights, [&](seam::ChartSeamer& s) {
+        if (!parameters)
+            return;
+        s.setAttribute("partition-chart", parameters->partition_chart != 0);
+        s.setAttribute("cut-elongated", parameters->cut_elongated != 0);
+    });
 }
 
 // Cuts every edge of the chart that has a face on both sides, so each face
@@ -106,28 +181,42 @@ int32_t plessa_segmentation_cmp_mesh(plessa_scene_manager* scene_manager, plessa
     return segment(scene_manager, chart_engine, noSeamer);
 }
 
-int32_t plessa_segmentation_meta_seamer_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
-                                              const plessa_segmentation_meta_seamer_parameters*, const float*)
+int32_t plessa_segmentation_meta_seamer_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t type,
+                                              const plessa_segmentation_meta_seamer_parameters* parameters,
+                                              const float* halfedge_weights)
 {
-    return segment(scene_manager, chart, noSeamer);
+    return segment(scene_manager, chart, [&](SceneManager& manager) {
+        mesh::Mesh& target = *fromHandle(chart);
+        return metaSeamer(manager, *target.chartEngine(), &target, type, parameters, halfedge_weights);
+    });
 }
 
 int32_t plessa_segmentation_meta_seamer_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine,
-                                             int32_t, const plessa_segmentation_meta_seamer_parameters*, const float*)
+                                             int32_t type, const plessa_segmentation_meta_seamer_parameters* parameters,
+                                             const float* halfedge_weights)
 {
-    return segment(scene_manager, chart_engine, noSeamer);
+    return segment(scene_manager, chart_engine, [&](SceneManager& manager) {
+        return metaSeamer(manager, *fromHandle(chart_engine), nullptr, type, parameters, halfedge_weights);
+    });
 }
 
-int32_t plessa_segmentation_seamster_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
-                                           const plessa_segmentation_seamster_parameters*, const float*)
+int32_t plessa_segmentation_seamster_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t type,
+                                           const plessa_segmentation_seamster_parameters* parameters,
+                                           const float* halfedge_weights)
 {
-    return segment(scene_manager, chart, noSeamer);
+    return segment(scene_manager, chart, [&](SceneManager& manager) {
+        mesh::Mesh& target = *fromHandle(chart);
+        return seamster(manager, *target.chartEngine(), &target, type, parameters, halfedge_weights);
+    });
 }
 
 int32_t plessa_segmentation_seamster_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine,
-                                          int32_t, const plessa_segmentation_seamster_parameters*, const float*)
+                                          int32_t type, const plessa_segmentation_seamster_parameters* parameters,
+                                          const float* halfedge_weights)
 {
-    return segment(scene_manager, chart_engine, noSeamer);
+    return segment(scene_manager, chart_engine, [&](SceneManager& manager) {
+        return seamster(manager, *fromHandle(chart_engine), nullptr, type, parameters, halfedge_weights);
+    });
 }
 
 plessa_elongated_chart_resources* plessa_elongated_chart_resources_new(plessa_chart* chart, int32_t* status)

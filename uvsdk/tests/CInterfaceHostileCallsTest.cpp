@@ -205,8 +205,9 @@ TEST(CInterfaceHostileCalls, CornerCountsThatOverflowAreRefused)
 TEST(CInterfaceHostileCalls, UnavailableAlgorithmsAnswerTheirUnavailableCodes)
 {
     SceneHandles scene;
-    // The seam search and partitioning seamers are not built in.
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr), -3);
+    // The partitioning and elongated-island steps are not built in: the meta
+    // seamer seams with its Seamster but reports the steps it lacks.
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr), -4);
     EXPECT_EQ(plessa_segmentation_cmp_chart(scene.manager, scene.chart, 0, nullptr), -3);
     // Imported seams need imported UVs, which this mesh lacks: the seamer fails.
     EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine), -4);

@@ -1,0 +1,186 @@
+#include "MeshFixtures.h"
+
+#include "plessa_sdk.h"
+#include "uvsdk/mesh/ChartEngine.h"
+#include "uvsdk/mesh/ChartEnginesManager.h"
+#include "uvsdk/mesh/ChartTopology.h"
+#include "uvsdk/mesh/Mesh.h"
+#include "uvsdk/mesh/SourceScene.h"
+#include "uvsdk/seam/EdgeWeights.h"
+#include "uvsdk/seam/MetaSeamer.h"
+#include "uvsdk/seam/MultiScaleCurvature.h"
+#include "uvsdk/seam/Seamster.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using meshtest::InputMesh;
+using Curvature = seam::vertices_selection::Curvature;
+
+namespace {
+
+struct Model {
+    mesh::SourceScene scene;
+    mesh::ChartEnginesManager manager;
+    int cuts = 0;
+
+    explicit Model(InputMesh& input)
+    {
+        const mesh::SourceMeshInput record = input.input();
+        scene.load(nullptr, 1, &record, 0, nullptr);
+        manager.beginBatch();
+        manager.build(scene);
+        manager.endBatch();
+        scene.addEdgeCutListener([this](auto, auto&, auto&, auto, auto) { ++cuts; });
+    }
+    mesh::ChartEngine& engine() { return *manager.chartEngines()[0]; }
+    mesh::Mesh& chart(std::size_t i = 0) { return *engine().charts()[i]; }
+    std::int32_t run(seam::Seamer& seamer)
+    {
+        manager.beginBatch();
+        const std::int32_t result = seamer.computeSeams();
+        manager.endBatch();
+        return result;
+    }
+};
+
+seam::ConstantEdgeWeights unitWeights(1.f);
+
+struct CApiScene {
+    std::unique_ptr<InputMesh> input;
+    plessa_scene_manager* manager = nullptr;
+    plessa_chart_engine* engine = nullptr;
+    explicit CApiScene(std::unique_ptr<InputMesh> in) : input(std::move(in))
+    {
+        const plessa_mesh_descriptor& d = input->descriptor();
+        const plessa_scene_descriptor scene{1, &d};
+        int32_t status = 0;
+        manager = plessa_scene_manager_new(&scene, &status);
+        engine = plessa_get_chart_engine(manager, 0, &status);
+    }
+    ~CApiScene() { plessa_scene_manager_delete(manager); }
+    uint32_t nbCharts()
+    {
+        int32_t status = 0;
+        return plessa_get_nb_charts(engine, &status);
+    }
+};
+
+} // namespace
+
+TEST(Curvature, CubeCornersAndFlatInteriorVertices)
+{
+    auto cube = meshtest::cube();
+    Model model(*cube);
+    for (float v : seam::vertices_selection::multiScaleCurvature(model.chart(), 0))
+        EXPECT_NEAR(v, 0.25f, 1e-6f); // three right angles of 2 pi
+    auto grid = meshtest::quadGrid(4);
+    Model flat(*grid);
+    for (float v : seam::vertices_selection::multiScaleCurvature(flat.chart(), 3))
+        EXPECT_NEAR(v, 0.f, 1e-5f);
+}
+
+TEST(Curvature, TopVerticesCoverTheTargetShare)
+{
+    auto grid = meshtest::quadGrid(1);
+    Model model(*grid);
+    const mesh::Mesh& chart = model.chart();
+    using seam::vertices_selection::topCurvatureVertices;
+    EXPECT_EQ(topCurvatureVertices(chart, {0.1f, 0.5f, 0.1f, 0.f}, 0.2f, 100).size(), 3u); // at least three
+    EXPECT_EQ(topCurvatureVertices(chart, {0.f, 0.5f, 0.f, 0.f}, 0.2f, 100), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(topCurvatureVertices(chart, {0.1f, 0.5f, 0.1f, 0.2f}, 1.f, 1).size(), 1u);
+    EXPECT_TRUE(topCurvatureVertices(chart, {0.1f, 0.5f, 0.1f, 0.2f}, 0.f, 100).empty());
+    EXPECT_TRUE(topCurvatureVertices(chart, {0.f, 0.f, 0.f, 0.f}, 0.5f, 100).empty());
+}
+
+TEST(Seamster, CutsATorusIntoOneDiskThroughItsTerminals)
+{
+    auto torus = meshtest::torus(24, 12);
+    Model model(*torus);
+    seam::Seamster<seam::CutAsDiskGreedy, Curvature> seamster(model.scene, model.engine());
+    EXPECT_EQ(model.run(seamster), -1) << "no edge weights";
+    EXPECT_EQ(model.cuts, 0);
+    seamster.setEdgeWeights(&unitWeights);
+    EXPECT_TRUE(seamster.setAttribute("reduced-distortion", 0.5f));
+    EXPECT_EQ(model.run(seamster), 0);
+    ASSERT_EQ(model.engine().nbCharts(), 1u);
+    const mesh::ChartTopology t = mesh::computeChartTopology(model.chart());
+    EXPECT_EQ(t.genus, 0);
+    EXPECT_EQ(t.B, 1u);
+
+    std::ostringstream name;
+    name << seamster;
+    EXPECT_EQ(name.str(), "Seamster<Curvature<Attribute{distortion-neighbors-radius=3},Attribute{reduced-distortion=0.5},"
+                          "Attribute{maximum-terminal-vertices-count=100}>>");
+}
+
+TEST(Seamster, TerminalsOnOneBoundaryCostNothingToJoin)
+{
+    auto grid = meshtest::quadGrid(4);
+    Model model(*grid);
+    const mesh::Mesh& chart = model.chart();
+    std::vector<std::uint32_t> onBoundary;
+    for (std::uint32_t i = 0; i < chart.nbVertices(); ++i)
+        if (chart.vertices()[i]->isOnBoundary())
+            onBoundary.push_back(i);
+    const auto tree = seam::terminalTree(onBoundary, chart, unitWeights);
+    EXPECT_EQ(tree.size(), onBoundary.size() - 1);
+    for (const seam::TreeEdge& e : tree)
+        EXPECT_EQ(e.distance, 0.f);
+    EXPECT_TRUE(seam::treeCuts(chart, tree, unitWeights).empty());
+
+    // The centre and a corner: one path of interior edges, each listed once.
+    std::uint32_t centre = 0, corner = 0;
+    for (std::uint32_t i = 0; i < chart.nbVertices(); ++i) {
+        if (*chart.vertices()[i]->position() == mesh::Point(2, 2, 0))
+            centre = i;
+        if (*chart.vertices()[i]->position() == mesh::Point(0, 0, 0))
+            corner = i;
+    }
+    const auto cuts = seam::treeCuts(chart, seam::terminalTree({centre, corner, centre}, chart, unitWeights), unitWeights);
+    EXPECT_EQ(cuts.size(), 2u); // two unit edges from the centre reach the boundary
+    for (const seam::EdgeHalfedges& c : cuts)
+        EXPECT_EQ(c.kind, 1u);
+}
+
+TEST(Seamster, CInterfaceBuildsTheFourStrategiesAndRefusesOthers)
+{
+    for (int32_t type = 0; type < 4; ++type) {
+        CApiScene scene(meshtest::torus(16, 8));
+        EXPECT_EQ(plessa_segmentation_seamster_mesh(scene.manager, scene.engine, type, nullptr, nullptr), 0) << type;
+        EXPECT_EQ(scene.nbCharts(), 1u);
+    }
+    CApiScene scene(meshtest::torus(16, 8));
+    EXPECT_EQ(plessa_segmentation_seamster_mesh(scene.manager, scene.engine, 4, nullptr, nullptr), -3);
+    const plessa_segmentation_seamster_parameters nothing{0, 0, 0.f};
+    EXPECT_EQ(plessa_segmentation_seamster_mesh(scene.manager, scene.engine, 2, &nothing, nullptr), 0);
+}
+
+TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacks)
+{
+    auto torus = meshtest::torus(16, 8);
+    Model model(*torus);
+    seam::MetaSeamer<seam::metaSeamerStrategy::SeamsterAugmented> meta(model.scene, model.engine());
+    EXPECT_TRUE(meta.setAttribute("partition-chart", false));
+    EXPECT_TRUE(meta.setAttribute("cut-elongated", false));
+    EXPECT_FALSE(meta.setAttribute("no-such-switch", true));
+    meta.setEdgeWeights(&unitWeights);
+    EXPECT_EQ(model.run(meta), 0);
+    EXPECT_EQ(mesh::computeChartTopology(model.chart()).genus, 0);
+    EXPECT_EQ(model.chart().nbBoundaries(), 1u);
+    std::ostringstream name;
+    name << meta;
+    EXPECT_EQ(name.str().rfind("MetaSeamer<SeamsterAugmented<Seamster<Curvature<", 0), 0u);
+
+    // With the default switches the partitioning and elongated-island steps
+    // are requested but missing: reported, while the Seamster still seams.
+    CApiScene scene(meshtest::torus(16, 8));
+    std::vector<float> weights(plessa_preprocess_get_nb_edge_weights_elements(scene.engine, nullptr), 1.f);
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, weights.data()), -4);
+    EXPECT_EQ(scene.nbCharts(), 1u);
+    CApiScene off(meshtest::torus(16, 8));
+    const plessa_segmentation_meta_seamer_parameters switchesOff{0, 0};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 0, &switchesOff, nullptr), 0);
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 1, &switchesOff, nullptr), -3);
+}
