@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 using meshtest::InputMesh;
 using Curvature = seam::vertices_selection::Curvature;
@@ -46,6 +47,13 @@ struct Model {
 };
 
 seam::ConstantEdgeWeights unitWeights(1.f);
+
+// Weights whose lookup fails, as a corrupt buffer or exhausted memory would
+// inside a worker task.
+class FailingWeights final : public seam::EdgeWeights {
+public:
+    float value(const mesh::Halfedge&) const override { throw std::runtime_error("weights unavailable"); }
+};
 
 struct CApiScene {
     std::unique_ptr<InputMesh> input;
@@ -183,4 +191,18 @@ TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacks)
     const plessa_segmentation_meta_seamer_parameters switchesOff{0, 0};
     EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 0, &switchesOff, nullptr), 0);
     EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 1, &switchesOff, nullptr), -3);
+}
+
+TEST(Seamster, AFailingDistanceTaskReachesTheCallerInsteadOfZeroDistances)
+{
+    auto grid = meshtest::quadGrid(4);
+    Model model(*grid);
+    const mesh::Mesh& chart = model.chart();
+    const FailingWeights failing;
+    // Two interior terminals: their distance needs the weights of interior edges.
+    std::vector<std::uint32_t> terminals;
+    for (std::uint32_t i = 0; i < chart.nbVertices() && terminals.size() < 2; ++i)
+        if (!chart.vertices()[i]->isOnBoundary())
+            terminals.push_back(i);
+    EXPECT_THROW(seam::terminalTree(terminals, chart, failing), std::runtime_error);
 }

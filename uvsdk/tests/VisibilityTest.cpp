@@ -272,3 +272,15 @@ TEST(EdgeWeights, CInterfaceRefusesOptionsAndNullArguments)
     EXPECT_EQ(weights, std::vector<float>(3, -1.f));
     plessa_scene_manager_delete(manager);
 }
+
+TEST(EdgeWeights, IsolatedVerticesAndOpenStripsStayInRange)
+{
+    // Vertex 4 belongs to no face; the strip is open on every side.
+    InputMesh m({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 5, 5, 5}, Polygons{{0, 1, 2}, {0, 2, 3}});
+    const std::vector<float> weights = edgeWeights(m);
+    EXPECT_EQ(weights.size(), 6u);
+    for (float w : weights) {
+        EXPECT_GE(w, 0.01f);
+        EXPECT_LE(w, 1.f);
+    }
+}
