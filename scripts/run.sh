@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 "$root/scripts/install-deps.sh"
-configure_and_build "$root/build" -DATELION_BUILD_TESTS=OFF -DATELION_BUILD_BENCHMARKS=OFF -- atelion
+configure_and_build "$root/build" -DATELION_BUILD_TESTS=ON -DATELION_BUILD_BENCHMARKS=ON -- atelion
 if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build/app/atelion" "$@"
 fi

@@ -1,4 +1,4 @@
-#include "app/QIODeviceStream.h"
+#include "zdkqt/QIODeviceStream.h"
 
 #include <QIODevice>
 
