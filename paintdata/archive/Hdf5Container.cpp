@@ -169,6 +169,19 @@ ReadResult verifyChecksum(hid_t dataset, const AlignedByteVector& bytes)
     return ReadResult::InvalidChecksum;
 }
 
+// Entries are read and written whole, one chunk after the other: going
+// through the chunk cache would only add a copy of every chunk.
+hid_t uncachedChunkAccess()
+{
+    static const hid_t access = [] {
+        const hid_t list = H5Pcreate(H5P_DATASET_ACCESS);
+        if (list >= 0)
+            H5Pset_chunk_cache(list, 0, 0, H5D_CHUNK_CACHE_W0_DEFAULT);
+        return list;
+    }();
+    return access >= 0 ? access : H5P_DEFAULT;
+}
+
 // Creates the dataset `name` holding `bytes` and its checksum.
 bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVector& bytes)
 {
@@ -184,7 +197,8 @@ bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVe
         if (!creation.valid() || H5Pset_chunk(creation.get(), 1, &chunk) < 0)
             return false;
     }
-    Handle dataset(H5Dcreate2(file, name.constData(), H5T_STD_U8BE, space.get(), H5P_DEFAULT, creation.get(), H5P_DEFAULT),
+    Handle dataset(H5Dcreate2(file, name.constData(), H5T_STD_U8BE, space.get(), H5P_DEFAULT, creation.get(),
+                              uncachedChunkAccess()),
                    H5Dclose);
     if (!dataset.valid() || !writeChecksum(dataset.get(), bytes))
         return false;
@@ -411,7 +425,7 @@ bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& byte
 ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, std::uint64_t maxSize)
 {
     const QByteArray name = pathParts(path).join('/');
-    Handle dataset(H5Dopen2(file, name.constData(), H5P_DEFAULT), H5Dclose);
+    Handle dataset(H5Dopen2(file, name.constData(), uncachedChunkAccess()), H5Dclose);
     if (!dataset.valid())
         return ReadResult::Failed;
 
