@@ -108,10 +108,19 @@ bool FileSystemArchive::closeDevice(QIODevice* device) const
     return true;
 }
 
+bool FileSystemArchive::isClearableFolder(const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned.isEmpty() || QDir(cleaned).isRoot())
+        return false;
+    const QString canonical = canonicalOfNearest(cleaned);
+    return !canonical.isEmpty() && !QDir(canonical).isRoot();
+}
+
 void FileSystemArchive::clear_()
 {
     const QString rootPath = QDir::cleanPath(url().toLocalFile());
-    if (rootPath.isEmpty() || QDir(rootPath).isRoot() || QDir(canonicalOfNearest(rootPath)).isRoot()) {
+    if (!isClearableFolder(rootPath)) {
         dbgWarning(kArchiveChannel).noquote()
             << QStringLiteral("Refusing to clear the file-system root '%1'.").arg(url().toString());
         return;

@@ -13,6 +13,10 @@ public:
 
     bool isValid() const override;
 
+    // Whether clear may delete the folder at `path`: never the file-system
+    // root, nor a path that leads to it through links.
+    static bool isClearableFolder(const QString& path);
+
 protected:
     bool entryExists(const QUrl& url) const override;
     QIODevice* openEntry(const QUrl& url, QIODevice::OpenMode mode) const override;

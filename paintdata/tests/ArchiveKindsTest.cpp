@@ -188,13 +188,14 @@ TEST_F(FolderArchiveTest, ClearRemovesOnlyTheArchivesOwnFolder)
 
 TEST_F(FolderArchiveTest, FileSystemRootIsNeverCleared)
 {
-    FileSystemArchive root(QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite);
-    ASSERT_TRUE(root.isValid());
-    MessageCapture capture;
-    root.clear();
-    EXPECT_TRUE(capture.contains(QStringLiteral("Refusing to clear")));
-    EXPECT_TRUE(QFileInfo::exists(temp.path()));
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/tmp")));
+    // Checked on the predicate: a regression must not get to delete "/".
+    EXPECT_FALSE(FileSystemArchive::isClearableFolder(QStringLiteral("/")));
+    EXPECT_FALSE(FileSystemArchive::isClearableFolder(QStringLiteral("/tmp/..")));
+    EXPECT_FALSE(FileSystemArchive::isClearableFolder(QString()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), path(QStringLiteral("to-root"))));
+    EXPECT_FALSE(FileSystemArchive::isClearableFolder(path(QStringLiteral("to-root"))));
+    EXPECT_TRUE(FileSystemArchive::isClearableFolder(path(QStringLiteral("project"))));
+    EXPECT_TRUE(FileSystemArchive(QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite).isValid());
 }
 
 TEST_F(FolderArchiveTest, LocationWritabilityIsJudgedByTheNearestExistingPath)
