@@ -4,8 +4,8 @@
 
 // ARPACK++ reports through ArpackError, which throws; keep it off stderr.
 #define ARPACK_SILENT_MODE
-// Its problem classes leave members unset in constructors that later set
-// them before use; GCC's inliner cannot see that across the class chain.
+// The problem objects are set up below so that nothing is read before it is
+// set (checked under UBSan), but GCC cannot follow the class chain.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <arpack++/argsym.h>
 #include <arpack++/arssym.h>
@@ -121,15 +121,20 @@ std::int32_t eigenpairsNearShift(const Eigen::SparseMatrix<T, Eigen::ColMajor, i
         bool ok = false;
         if (b) {
             MassOperator mass(bd);
-            ARSymGenEig<double, ShiftInvertOperator, MassOperator> problem(
-                'S', n, nev, &op, &ShiftInvertOperator::multOPx, &mass, &MassOperator::multBx,
-                static_cast<double>(options.shift), which, ncv, static_cast<double>(options.tolerance),
-                static_cast<int>(options.maxIterations), start.data());
+            // ARPACK++'s shift-invert constructors pick the mode before the
+            // parameters are set and read them uninitialised: define first.
+            ARSymGenEig<double, ShiftInvertOperator, MassOperator> problem;
+            problem.DefineParameters(n, nev, &op, &ShiftInvertOperator::multOPx, &mass, &MassOperator::multBx,
+                                     which, ncv, static_cast<double>(options.tolerance),
+                                     static_cast<int>(options.maxIterations), start.data());
+            problem.SetShiftInvertMode(static_cast<double>(options.shift), &op, &ShiftInvertOperator::multOPx);
             ok = collect(problem);
         } else {
-            ARSymStdEig<double, ShiftInvertOperator> problem(
-                n, nev, &op, &ShiftInvertOperator::multOPx, static_cast<double>(options.shift), which, ncv,
-                static_cast<double>(options.tolerance), static_cast<int>(options.maxIterations), start.data());
+            ARSymStdEig<double, ShiftInvertOperator> problem;
+            problem.DefineParameters(n, nev, &op, &ShiftInvertOperator::multOPx, which, ncv,
+                                     static_cast<double>(options.tolerance), static_cast<int>(options.maxIterations),
+                                     start.data());
+            problem.ChangeShift(static_cast<double>(options.shift));
             ok = collect(problem);
         }
         if (!ok)
