@@ -7,7 +7,9 @@
 
 #include <Eigen/SparseCore>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace parameterize {
 
@@ -19,6 +21,67 @@ SparseMatrix<T> lowerTriangleOf(const SparseMatrix<T>& full)
 {
     SparseMatrix<T> lower = full.template triangularView<Eigen::Lower>();
     lower.makeCompressed();
+    return lower;
+}
+
+// The lower triangle of A^T W A (W diagonal, the identity when `rowWeights`
+// is null), formed column by column without the upper half: the normal
+// matrix of a least-squares system costs about as much as its factor.
+template <typename T>
+SparseMatrix<T> normalLowerTriangle(const SparseMatrix<T>& a, const T* rowWeights = nullptr)
+{
+    const int n = static_cast<int>(a.cols());
+    // Column r of the transpose is row r of A, its entries by ascending column.
+    SparseMatrix<T> rows = a.transpose();
+    rows.makeCompressed();
+    const int* rowStart = rows.outerIndexPtr();
+    const int* rowColumn = rows.innerIndexPtr();
+    const T* rowValue = rows.valuePtr();
+
+    // Symbolic pass: the pattern of each column of the triangle.
+    std::vector<int> mark(static_cast<std::size_t>(n), -1);
+    std::vector<int> outer(static_cast<std::size_t>(n) + 1, 0);
+    for (int j = 0; j < n; ++j) {
+        int count = 0;
+        for (typename SparseMatrix<T>::InnerIterator it(a, j); it; ++it)
+            for (int k = rowStart[it.index()]; k < rowStart[it.index() + 1]; ++k) {
+                const int i = rowColumn[k];
+                if (i >= j && mark[std::size_t(i)] != j) {
+                    mark[std::size_t(i)] = j;
+                    ++count;
+                }
+            }
+        outer[std::size_t(j) + 1] = outer[std::size_t(j)] + count;
+    }
+
+    SparseMatrix<T> lower(n, n);
+    lower.resizeNonZeros(outer.back());
+    std::copy(outer.begin(), outer.end(), lower.outerIndexPtr());
+    int* inner = lower.innerIndexPtr();
+    T* values = lower.valuePtr();
+    std::vector<T> sum(static_cast<std::size_t>(n), T(0));
+    std::fill(mark.begin(), mark.end(), -1);
+    for (int j = 0; j < n; ++j) {
+        int* begin = inner + outer[std::size_t(j)];
+        int* end = begin;
+        for (typename SparseMatrix<T>::InnerIterator it(a, j); it; ++it) {
+            const T arj = rowWeights ? rowWeights[it.index()] * it.value() : it.value();
+            for (int k = rowStart[it.index()]; k < rowStart[it.index() + 1]; ++k) {
+                const int i = rowColumn[k];
+                if (i < j)
+                    continue;
+                if (mark[std::size_t(i)] != j) {
+                    mark[std::size_t(i)] = j;
+                    sum[std::size_t(i)] = T(0);
+                    *end++ = i;
+                }
+                sum[std::size_t(i)] += arj * rowValue[k];
+            }
+        }
+        std::sort(begin, end);
+        for (int* i = begin; i != end; ++i)
+            values[i - inner] = sum[std::size_t(*i)];
+    }
     return lower;
 }
 

@@ -6,6 +6,8 @@
 #include "uvsdk/param/Barycentric.h"
 #include "uvsdk/param/FaceProjection.h"
 #include "uvsdk/param/FixedVertices.h"
+#include "uvsdk/param/LabfAngleData.h"
+#include "uvsdk/param/LinearAbf.h"
 #include "uvsdk/param/LogarithmicMap.h"
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/PlanarProjection.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 
 using paramtest::OneChart;
@@ -49,6 +52,7 @@ std::vector<Method> methods()
         {"scm", factory<scm::Parameterizer<double, 64, 0>>(), false},
         {"lscm", factory<lscm::Parameterizer<double, 64, 0>>(), false},
         {"asap", factory<asap::Parameterizer<double, 64, 0>>(), false},
+        {"labf", factory<linear_abf::Parameterizer<double, 64, 0>>(), false},
         {"arap", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Regular>>(2000), false},
         // Hybrid ARAP settles up to 2% away from the exact development on
         // these charts (an open item).
@@ -270,4 +274,145 @@ TEST(Parameterizer, WorkerPoolRunsAndReportsAFailingTask)
                                                         throw std::runtime_error("task failed");
                                                 }),
                  std::runtime_error);
+}
+
+namespace {
+
+// One triangle with the given corner angles (degrees) at corners 0, 1, 2.
+std::unique_ptr<meshtest::InputMesh> triangleWithAngles(double a0, double a1)
+{
+    const double r0 = a0 * std::numbers::pi / 180.0, r1 = a1 * std::numbers::pi / 180.0;
+    // Corner 0 at the origin, corner 1 on the x axis; corner 2 by the sine rule.
+    const double side02 = std::sin(r1) / std::sin(r0 + r1);
+    auto m = std::make_unique<meshtest::InputMesh>();
+    m->positions = {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, float(side02 * std::cos(r0)), float(side02 * std::sin(r0)), 0.f};
+    m->polygons = {{0, 1, 2}};
+    return m;
+}
+
+double degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
+TEST(LinearAbf, TargetAnglesClampTinyCornersAndKeepTheTriangleSum)
+{
+    struct Case {
+        double a0, a1;
+        std::array<double, 3> expected;
+    };
+    const Case cases[] = {
+        {1.0, 60.0, {2.5, 60.0 / 179.0 * 177.5, 180.0 - 2.5 - 60.0 / 179.0 * 177.5}},
+        {1.0, 2.0, {2.5, 2.5, 175.0}},
+        {40.0, 60.0, {40.0, 60.0, 80.0}},
+    };
+    for (const Case& c : cases) {
+        auto triangle = triangleWithAngles(c.a0, c.a1);
+        OneChart model(*triangle);
+        const parameterize::linear_abf::AngleData<double> data(model.chart());
+        EXPECT_EQ(data.nbInteriorVertices(), 0u);
+        EXPECT_EQ(data.nbInteriorCorners(), 0u);
+        // The chart may start the triangle at another corner: match by value.
+        std::array<double, 3> got{};
+        for (int k = 0; k < 3; ++k)
+            got[k] = degrees(data.targetAngles()[k]);
+        std::array<double, 3> want = c.expected;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], 1e-4) << c.a0 << " " << c.a1;
+    }
+}
+
+TEST(LinearAbf, OpensAPositivelyCurvedVertexToAFlatWheel)
+{
+    // Five corners of 60 degrees around the apex of a pyramid.
+    auto m = std::make_unique<meshtest::InputMesh>();
+    // Unit edges: the rim is a regular pentagon of side 1.
+    const double r = 0.5 / std::sin(std::numbers::pi / 5.0);
+    m->positions = {0.f, 0.f, float(std::sqrt(1.0 - r * r))};
+    for (int k = 0; k < 5; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / 5.0;
+        m->positions.insert(m->positions.end(), {float(r * std::cos(t)), float(r * std::sin(t)), 0.f});
+    }
+    for (std::uint32_t k = 0; k < 5; ++k)
+        m->polygons.push_back({0, 1 + k, 1 + (k + 1) % 5});
+    OneChart model(*m);
+    const parameterize::linear_abf::AngleData<double> data(model.chart());
+    ASSERT_EQ(data.nbInteriorVertices(), 1u);
+    EXPECT_EQ(data.nbInteriorCorners(), 5u);
+    const mesh::Vertex* apex = nullptr;
+    for (const mesh::Vertex* v : model.chart().vertices())
+        if (v->position()->z() > 0.5f)
+            apex = v;
+    ASSERT_NE(apex, nullptr);
+    EXPECT_EQ(data.interiorIndex(apex), 0u);
+    EXPECT_EQ(data.interiorIndex(model.chart().vertices()[apex == model.chart().vertices()[0] ? 1 : 0]),
+              parameterize::linear_abf::AngleData<double>::kNotInterior);
+    int apexCorners = 0;
+    std::uint32_t t = 0;
+    for (const mesh::Face* face : model.chart().faces())
+        for (const mesh::FaceTriangle& tri : face->triangles()) {
+            for (int c = 0; c < 3; ++c)
+                if (tri.corners[c]->vertex() == apex) {
+                    EXPECT_NEAR(degrees(data.targetAngles()[3 * t + c]), 72.0, 1e-4);
+                    ++apexCorners;
+                }
+            ++t;
+        }
+    EXPECT_EQ(apexCorners, 5);
+
+    // Flattened, the pyramid becomes a regular pentagon fan: the apex keeps
+    // its 72 degrees and the rim corners give up the excess.
+    parameterize::linear_abf::Parameterizer<double, 64, 0> labf(&model.chart());
+    const auto angles = labf.solveAngles();
+    ASSERT_TRUE(angles.has_value());
+    t = 0;
+    for (const mesh::Face* face : model.chart().faces())
+        for (const mesh::FaceTriangle& tri : face->triangles()) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(degrees((*angles)[3 * t + c]), tri.corners[c]->vertex() == apex ? 72.0 : 54.0, 1e-4);
+            ++t;
+        }
+}
+
+TEST(LinearAbf, PinsTheFirstEdgeAndHandsOverTheTargetScale)
+{
+    auto strip = paramtest::foldedStrip();
+    OneChart model(*strip.mesh);
+    mesh::Mesh& chart = model.chart();
+    parameterize::linear_abf::Parameterizer<double, 64, 0> labf(&chart);
+    UVArray uvs(2 * std::uint64_t(chart.nbVertices()));
+    const double target = 4.0 * chart.area();
+    ASSERT_EQ(labf.run(target, uvs, parameterize::NoopCallback::instance()), 0);
+    const mesh::FaceTriangle& first = chart.faces().front()->triangles().front();
+    const mesh::Vertex* a = first.corners[0]->vertex();
+    const mesh::Vertex* b = first.corners[1]->vertex();
+    const double d = double((*b->position() - *a->position()).norm());
+    const std::uint32_t ia = chart.vertexIndex(a), ib = chart.vertexIndex(b);
+    EXPECT_EQ(uvs[2 * ia], -d);
+    EXPECT_EQ(uvs[2 * ia + 1], 0.0);
+    EXPECT_EQ(uvs[2 * ib], d);
+    EXPECT_EQ(uvs[2 * ib + 1], 0.0);
+    // A development, so the area follows the pinned edge's scale of 2.
+    EXPECT_NEAR(chart.uvArea(uvs.data()), target, 1e-6 * target);
+    EXPECT_GT(chart.signedUVArea(uvs.data()), 0.0);
+}
+
+TEST(LinearAbf, TrianglesWithoutInteriorVerticesOnlyCloseTheirAngleSums)
+{
+    auto triangle = triangleWithAngles(1.0, 2.0);
+    OneChart model(*triangle);
+    parameterize::linear_abf::Parameterizer<double, 64, 0> labf(&model.chart());
+    const parameterize::linear_abf::AngleData<double> data(model.chart());
+    const auto angles = labf.solveAngles();
+    ASSERT_TRUE(angles.has_value());
+    // The clamped targets already sum to pi: nothing to correct.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR((*angles)[k], data.targetAngles()[k], 1e-12);
+    UVArray uvs(6);
+    ASSERT_EQ(labf.run(1.0, uvs, parameterize::NoopCallback::instance()), 0);
+    EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u);
 }
