@@ -1,0 +1,210 @@
+#include "kxapplicationstate/KxPaintProject.h"
+
+#include "kxapplicationstate/KxPaintProjectImpl.h"
+#include "kxapplicationstate/ProjectArchives.h"
+#include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/model/DataContext.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Zdk {
+
+KxPaintProject::Impl_::ContextDestroyedListener::ContextDestroyedListener(DataContext* context,
+                                                                          KxPaintProject* project)
+    : DispatchDataListener(context, 1)
+    , project_(project)
+{
+}
+
+void KxPaintProject::Impl_::ContextDestroyedListener::onDataChange(const DataChangeEvent& event)
+{
+    if (event.type() != ContextDestroyed)
+        return;
+    DataContext* source = context();
+    auto& entries = project_->d->contexts;
+    auto found = std::ranges::find(entries, source, &ContextEntry::context);
+    if (found == entries.end())
+        return;
+    KxPaintProject* project = project_;
+    entries.erase(found); // destroys this listener: touch no member from here on
+    emit project->dataContextRemoved(source);
+}
+
+KxPaintProject::Impl_::Impl_(KxPaintProject* owner_, ProjectLoadingOptions* options)
+    : owner(owner_)
+    , loadingOptions(options)
+{
+}
+
+KxPaintProject::KxPaintProject(FromTemplate, const QString& templatePath, ProjectLoadingOptions* options)
+    : KxPaintProject(openTemplateArchive(templatePath), true, options)
+{
+}
+
+KxPaintProject::KxPaintProject(NewInMemory, const QString& name, ProjectLoadingOptions* options)
+    : KxPaintProject(createMemoryProjectArchive(name), true, options)
+{
+}
+
+KxPaintProject::KxPaintProject(Open, const QString& path, ProjectLoadingOptions* options)
+    : KxPaintProject(openProjectArchive(path), false, options)
+{
+}
+
+KxPaintProject::KxPaintProject(std::unique_ptr<AbstractArchive> archive, ProjectLoadingOptions* options)
+    : KxPaintProject(std::move(archive), false, options)
+{
+}
+
+KxPaintProject::KxPaintProject(std::unique_ptr<AbstractArchive> archive, bool newProject,
+                               ProjectLoadingOptions* options)
+    : d(std::make_unique<Impl_>(this, options))
+{
+    setObjectName(QStringLiteral("project"));
+    d->properties = newProject ? std::make_unique<ProjectProperties>()
+                               : std::make_unique<ProjectProperties>(archive.get());
+    d->storage = std::move(archive);
+    d->documents.push_back(d->properties.get());
+}
+
+KxPaintProject::~KxPaintProject()
+{
+    std::erase(d->documents, d->properties.get());
+    d->contexts.clear();
+}
+
+AbstractArchive* KxPaintProject::archive() const
+{
+    return d->storage.archive();
+}
+
+ProjectLoadingOptions* KxPaintProject::loadingOptions() const
+{
+    return d->loadingOptions;
+}
+
+QString KxPaintProject::path() const
+{
+    const AbstractArchive* current = archive();
+    if (current == nullptr || !current->url().isLocalFile())
+        return {};
+    return current->url().toLocalFile();
+}
+
+QString KxPaintProject::displayName() const
+{
+    const QString base = QFileInfo(path()).baseName();
+    return base.isEmpty() ? QCoreApplication::translate("Zdk::KxPaintProject", "Untitled") : base;
+}
+
+bool KxPaintProject::holdsLock() const
+{
+    return d->storage.holdsLock();
+}
+
+void KxPaintProject::addDocument(IProjectDocument* document)
+{
+    if (document != nullptr && std::ranges::find(d->documents, document) == d->documents.end())
+        d->documents.push_back(document);
+}
+
+void KxPaintProject::removeDocument(IProjectDocument* document)
+{
+    std::erase(d->documents, document);
+}
+
+QList<IProjectDocument*> KxPaintProject::documents() const
+{
+    return QList<IProjectDocument*>(d->documents.begin(), d->documents.end());
+}
+
+bool KxPaintProject::modifiedDocuments(QStringList* names) const
+{
+    QStringList modified;
+    for (IProjectDocument* document : d->documents)
+        if (document->state().value == IProjectDocument::State::Modified)
+            modified.append(document->displayName());
+    if (names != nullptr)
+        *names = modified;
+    return !modified.isEmpty();
+}
+
+void KxPaintProject::addDataContext(DataContext* context)
+{
+    d->contexts.push_back({context, std::make_unique<Impl_::ContextDestroyedListener>(context, this)});
+    emit dataContextAdded(context);
+}
+
+QList<DataContext*> KxPaintProject::dataContexts() const
+{
+    QList<DataContext*> contexts;
+    for (const auto& entry : d->contexts)
+        contexts.append(entry.context);
+    return contexts;
+}
+
+QVariant KxPaintProject::settingValue(const QString& key, const QVariant& defaultValue) const
+{
+    const QVariant fallback = d->settingDefaults.value(key, defaultValue);
+    return d->properties ? d->properties->value(key, fallback) : fallback;
+}
+
+void KxPaintProject::setSettingValue(const QString& key, const QVariant& value)
+{
+    d->properties->setValue(key, value);
+}
+
+void KxPaintProject::setSettingDefault(const QString& key, const QVariant& value)
+{
+    d->settingDefaults.insert(key, value);
+}
+
+void KxPaintProject::settingKeys(QStringList& keys) const
+{
+    keys = d->properties->keys();
+}
+
+std::optional<ProjectVersion> KxPaintProject::versionAtCreation() const
+{
+    return d->properties ? d->properties->versionAtCreation() : std::nullopt;
+}
+
+std::optional<ProjectVersion> KxPaintProject::versionAtLastSave() const
+{
+    return d->properties ? d->properties->versionAtLastSave() : std::nullopt;
+}
+
+ProjectProperties* KxPaintProject::properties() const
+{
+    return d->properties.get();
+}
+
+bool KxPaintProject::start()
+{
+    return archive() != nullptr;
+}
+
+void KxPaintProject::close()
+{
+}
+
+void KxPaintProject::setBackupHandler(std::function<void(const QString&)> handler)
+{
+    d->backupHandler = std::move(handler);
+}
+
+bool KxPaintProject::hasWritableFile() const
+{
+    const AbstractArchive* current = archive();
+    return current != nullptr && current->isLocationWritable(QUrl()) && !path().isEmpty();
+}
+
+void KxPaintProject::requireFullSave()
+{
+    d->fullSaveRequired = true;
+}
+
+} // namespace Zdk

@@ -1,0 +1,97 @@
+#pragma once
+// The open painting project: its archive and lock file, the registry of the
+// documents stored in it, its data contexts and its properties. Saving writes
+// a new archive file and moves the project onto it.
+#include "kxapplicationstate/ApplicationVersion.h"
+#include "kxapplicationstate/SaveMode.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Zdk {
+
+class AbstractArchive;
+class DataContext;
+class IProjectDocument;
+class ProjectProperties;
+struct ProjectLoadingOptions;
+
+class KxPaintProject : public QObject {
+    Q_OBJECT
+public:
+    struct FromTemplate {};
+    struct NewInMemory {};
+    struct Open {};
+
+    KxPaintProject(FromTemplate, const QString& templatePath, ProjectLoadingOptions* options);
+    KxPaintProject(NewInMemory, const QString& name, ProjectLoadingOptions* options);
+    KxPaintProject(Open, const QString& path, ProjectLoadingOptions* options);
+    KxPaintProject(std::unique_ptr<AbstractArchive> archive, ProjectLoadingOptions* options);
+    ~KxPaintProject() override;
+
+    AbstractArchive* archive() const;
+    ProjectLoadingOptions* loadingOptions() const;
+    // The local file of the archive; empty for an in-memory project.
+    QString path() const;
+    QString displayName() const;
+    // Whether this project holds the lock file of its archive.
+    bool holdsLock() const;
+
+    void addDocument(IProjectDocument* document);
+    void removeDocument(IProjectDocument* document);
+    QList<IProjectDocument*> documents() const;
+    bool modifiedDocuments(QStringList* names = nullptr) const;
+
+    void addDataContext(DataContext* context);
+    QList<DataContext*> dataContexts() const;
+
+    QVariant settingValue(const QString& key, const QVariant& defaultValue = {}) const;
+    void setSettingValue(const QString& key, const QVariant& value);
+    void setSettingDefault(const QString& key, const QVariant& value);
+    void settingKeys(QStringList& keys) const;
+    std::optional<ProjectVersion> versionAtCreation() const;
+    std::optional<ProjectVersion> versionAtLastSave() const;
+    ProjectProperties* properties() const;
+
+    // False without an archive; the creator then drops the project.
+    bool start();
+    void close();
+
+    // Receives the dated backup of each in-place save; without one the backup
+    // is removed once the new file is in place.
+    void setBackupHandler(std::function<void(const QString&)> handler);
+
+    // An empty path saves in place. False when writing failed (the previous
+    // file is untouched); throws relocate_document_error when the project
+    // could not move onto the written file.
+    bool save(const QString& path, SaveMode mode);
+    // Writes a copy and stays where it is; an empty path makes a dated copy
+    // beside the project file. Never throws.
+    bool saveCopy(const QString& path, SaveMode mode);
+    bool saveToArchive(std::unique_ptr<AbstractArchive> archive);
+    bool saveAsTemplate(const QString& path, const QVariant& settings);
+    // The project's archive is writable and is a local file.
+    bool hasWritableFile() const;
+    // Makes the next save a full one, whatever it is asked to be.
+    void requireFullSave();
+
+signals:
+    void archiveChanged();
+    void projectAboutToSave(const QString& target);
+    void projectSaved();
+    void dataContextAdded(const Zdk::DataContext* context);
+    void dataContextRemoved(const Zdk::DataContext* context);
+
+private:
+    class Impl_;
+    friend class Impl_;
+    KxPaintProject(std::unique_ptr<AbstractArchive> archive, bool newProject, ProjectLoadingOptions* options);
+    std::unique_ptr<Impl_> d;
+};
+
+} // namespace Zdk

@@ -1,0 +1,28 @@
+#pragma once
+// The archives a project lives on, registered with the archive registry; each
+// factory returns null when the archive cannot be opened or registered.
+#include <QString>
+
+#include <memory>
+
+namespace Zdk {
+
+class AbstractArchive;
+
+// A folder, or the folder of a "toc" file, opens as an unpacked project
+// (read-only); anything else as an HDF5 project file, writable later.
+std::unique_ptr<AbstractArchive> openProjectArchive(const QString& path);
+std::unique_ptr<AbstractArchive> openTemplateArchive(const QString& path);
+// In memory, read-only: a new project lives there until its first save.
+std::unique_ptr<AbstractArchive> createMemoryProjectArchive(const QString& name);
+// A new or existing HDF5 file opened for writing.
+std::unique_ptr<AbstractArchive> createWritableProjectArchive(const QString& path);
+
+// The analytics name of a project or template ("analytics_name.txt").
+QString readAnalyticsName(AbstractArchive* archive);
+// Written only when the run was asked to (see setWriteResourcesAnalyticsName).
+void writeAnalyticsName(AbstractArchive* archive, const QString& name);
+void setWriteResourcesAnalyticsName(bool enabled);
+bool writeResourcesAnalyticsName();
+
+} // namespace Zdk
