@@ -6,6 +6,7 @@
 
 #include <Eigen/Core>
 
+#include <cmath>
 #include <vector>
 
 namespace parameterize::lscm {
@@ -33,11 +34,15 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Cal
         std::array<Eigen::Matrix<T, 2, 1>, 3> w;
         for (int j = 0; j < 3; ++j)
             w[j] = tri.planar[(j + 2) % 3] - tri.planar[(j + 1) % 3];
-        // Both rows are scaled by the doubled signed area; a triangle that is
-        // degenerate in its frame adds two zero rows.
+        // The residual sum_j W_j (u_j + i v_j) is twice the area times the
+        // triangle's conformality defect, so scaling both rows by
+        // 1 / sqrt(2 area) weighs each triangle's defect by its area, as the
+        // conformal energy does. A triangle that is degenerate in its frame
+        // adds two zero rows.
         const T dA = w[1].x() * w[2].y() - w[1].y() * w[2].x();
+        const T scale = dA != T(0) ? T(1) / std::sqrt(std::abs(dA)) : T(0);
         for (int j = 0; j < 3; ++j) {
-            const T a = dA * w[j].x(), b = dA * w[j].y();
+            const T a = scale * w[j].x(), b = scale * w[j].y();
             const std::int32_t k = freeIndex[tri.indices[j]];
             if (k < 0) {
                 const auto& uv = pins.fixedUV(tri.vertices[j]);
