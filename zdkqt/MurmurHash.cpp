@@ -1,5 +1,6 @@
 #include "zdkqt/MurmurHash.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -18,16 +19,17 @@ std::uint64_t loadLittleEndian64(const unsigned char* p)
     return v;
 }
 
-} // namespace
+// The state is passed by value and returned so that it stays in registers
+// throughout the loop.
+struct State {
+    std::uint64_t h1;
+    std::uint64_t h2;
+};
 
-void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t seed, std::uint64_t out[2])
+inline State mixBlocks(State s, const unsigned char* bytes, std::uint64_t blockCount)
 {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    const std::uint64_t blockCount = length / 16;
-
-    std::uint64_t h1 = seed;
-    std::uint64_t h2 = seed;
-
+    std::uint64_t h1 = s.h1;
+    std::uint64_t h2 = s.h2;
     for (std::uint64_t i = 0; i < blockCount; ++i) {
         std::uint64_t k1 = loadLittleEndian64(bytes + i * 16);
         std::uint64_t k2 = loadLittleEndian64(bytes + i * 16 + 8);
@@ -48,8 +50,14 @@ void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t s
         h2 += h1;
         h2 = h2 * 5 + 0x38495ab5;
     }
+    return {h1, h2};
+}
 
-    const unsigned char* tail = bytes + blockCount * 16;
+// Mixes the last `length % 16` bytes at `tail` and the total length in.
+void finalise(State s, const unsigned char* tail, std::uint64_t length, std::uint64_t out[2])
+{
+    std::uint64_t h1 = s.h1;
+    std::uint64_t h2 = s.h2;
     std::uint64_t k1 = 0;
     std::uint64_t k2 = 0;
     switch (length & 15) {
@@ -95,6 +103,52 @@ void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t s
 
     out[0] = h1;
     out[1] = h2;
+}
+
+} // namespace
+
+void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t seed, std::uint64_t out[2])
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint64_t blockCount = length / 16;
+    const State state = mixBlocks({seed, seed}, bytes, blockCount);
+    finalise(state, bytes + blockCount * 16, length, out);
+}
+
+MurmurHash3Stream::MurmurHash3Stream(std::uint32_t seed)
+    : h1_(seed)
+    , h2_(seed)
+{
+}
+
+void MurmurHash3Stream::append(const void* data, std::uint64_t length)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t pendingCount = length_ & 15;
+    length_ += length;
+    State state{h1_, h2_};
+    if (pendingCount) {
+        const std::size_t taken = std::size_t(std::min<std::uint64_t>(16 - pendingCount, length));
+        std::memcpy(pending_.data() + pendingCount, bytes, taken);
+        pendingCount += taken;
+        bytes += taken;
+        length -= taken;
+        if (pendingCount < 16)
+            return;
+        state = mixBlocks(state, pending_.data(), 1);
+    }
+    const std::uint64_t blockCount = length / 16;
+    state = mixBlocks(state, bytes, blockCount);
+    std::memcpy(pending_.data(), bytes + blockCount * 16, std::size_t(length & 15));
+    h1_ = state.h1;
+    h2_ = state.h2;
+}
+
+std::array<std::uint64_t, 2> MurmurHash3Stream::result() const
+{
+    std::array<std::uint64_t, 2> out{};
+    finalise({h1_, h2_}, pending_.data(), length_, out.data());
+    return out;
 }
 
 } // namespace Zdk
