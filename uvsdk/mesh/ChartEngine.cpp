@@ -38,8 +38,10 @@ bool ChartEngine::BoundaryPosition::isNull() const
 
 ChartEngine::ChartEngine(ChartEnginesManager* manager, SourceMesh* sourceMesh)
     : manager_(manager), sourceMesh_(sourceMesh),
-      chartOfFace_(sourceMesh->faces().data(), sourceMesh->nbFaces(), nullptr),
-      positions_(sourceMesh->halfedges().data(), sourceMesh->nbHalfedges(), nullBoundaryPosition())
+      chartOfFace_(utilities::thread::ThreadPool::instance(), sourceMesh->faces().data(), sourceMesh->nbFaces(),
+                   nullptr),
+      positions_(utilities::thread::ThreadPool::instance(), sourceMesh->halfedges().data(), sourceMesh->nbHalfedges(),
+                 nullBoundaryPosition())
 {
     try {
         RecordArray<Face>& faces = sourceMesh_->faces();
