@@ -9,7 +9,12 @@
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/util/NumericCast.h"
 
+#include "uvsdk/util/ThreadPool.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
 
 namespace mesh {
 
@@ -68,6 +73,14 @@ BoundaryLoops::iterator Mesh::appendLoop()
     return std::prev(boundaries_.end());
 }
 
+namespace {
+
+// From this many faces on, a chart's faces are taken by a breadth-first walk
+// that only follows opposites, and the per-face work runs in parallel after it.
+constexpr std::size_t kParallelGrowth = std::size_t(1) << 16;
+
+} // namespace
+
 void Mesh::growFromFace(Face* seed)
 {
     SourceMesh& source = engine_->sourceMesh();
@@ -76,6 +89,27 @@ void Mesh::growFromFace(Face* seed)
     ElementProperty<Face, bool> visited(source.faces().data(), source.faces().size(), false);
     visited[seed] = true;
     vertices_.reserve(source.nbMaxTopologicalVertices());
+    if (source.nbFaces() >= kParallelGrowth) {
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            const Halfedge* const first = faces_[i]->halfedge();
+            const Halfedge* g = first;
+            do {
+                if (const Halfedge* o = g->opposite()) {
+                    if (!visited[o->face()]) {
+                        visited[o->face()] = true;
+                        faces_.push_back(o->face());
+                    }
+                }
+                g = g->next();
+            } while (g != first);
+        }
+        if (faces_.size() >= kParallelGrowth) {
+            collectInParallel();
+            return;
+        }
+        // A small chart of a large mesh: its faces are known, the rest is
+        // collected below without walking again.
+    }
 
     // Each vertex record is collected once; a chart that holds a large part of
     // its mesh takes them in address order by scanning the marks instead of
@@ -108,7 +142,94 @@ void Mesh::growFromFace(Face* seed)
     }
     nbTriangles_ = utilities::toU32(triangles);
     faces_.shrink_to_fit();
+    formBoundaryLoops(pending);
 
+    const std::size_t nbRecords = source.vertices().size();
+    if (vertices_.size() * 16 > nbRecords) {
+        vertices_.clear();
+        Vertex* records = source.vertices().data();
+        for (std::size_t i = 0; i < nbRecords; ++i)
+            if (collected.at(i))
+                vertices_.push_back(records + i);
+    } else {
+        std::sort(vertices_.begin(), vertices_.end(), std::less<Vertex*>());
+    }
+    vertices_.shrink_to_fit();
+}
+
+void Mesh::collectInParallel()
+{
+    using utilities::thread::parallelFor;
+    using utilities::thread::Range;
+    utilities::thread::ThreadPool& pool = utilities::thread::ThreadPool::instance();
+    SourceMesh& source = engine_->sourceMesh();
+    constexpr std::uint64_t kChunk = 4096;
+
+    // Per range of the face array: its triangles, its boundary halfedges in
+    // walking order and the marks of its vertex records; the areas are summed
+    // in face order after, as a sequential growth would.
+    const std::vector<Range> ranges = utilities::thread::parallelRanges(pool, faces_.size(), kChunk);
+    std::vector<std::uint64_t> triangles(ranges.size(), 0);
+    std::vector<std::vector<Halfedge*>> boundary(ranges.size());
+    std::vector<float> areas(faces_.size());
+    std::vector<std::uint8_t> collected(source.vertices().size(), 0);
+    Vertex* const records = source.vertices().data();
+    parallelFor(pool, faces_.size(), kChunk, [&](std::uint64_t begin, std::uint64_t end, std::size_t r) {
+        std::uint64_t count = 0;
+        for (std::uint64_t i = begin; i < end; ++i) {
+            Face* f = faces_[i];
+            engine_->setChartOfFace(f, this);
+            count += f->nbVertices() - 2;
+            areas[i] = f->area();
+            Halfedge* g = f->halfedge();
+            do {
+                std::atomic_ref<std::uint8_t>(collected[static_cast<std::size_t>(g->vertex() - records)])
+                    .store(1, std::memory_order_relaxed);
+                if (!g->opposite())
+                    boundary[r].push_back(g);
+                g = g->next();
+            } while (g != f->halfedge());
+        }
+        triangles[r] = count;
+    });
+    std::uint64_t total = nbTriangles_;
+    for (std::uint64_t t : triangles)
+        total += t;
+    nbTriangles_ = utilities::toU32(total);
+    for (float a : areas)
+        area_ += a;
+    faces_.shrink_to_fit();
+
+    BoundaryLoop pending;
+    for (const std::vector<Halfedge*>& part : boundary)
+        for (Halfedge* g : part) {
+            pending.push_back(g);
+            engine_->setBoundaryNode(g, std::prev(pending.end()));
+        }
+    formBoundaryLoops(pending);
+
+    // The marks, scanned in record order, give the vertices in address order.
+    const std::vector<Range> recordRanges = utilities::thread::parallelRanges(pool, collected.size(), 1u << 16);
+    std::vector<std::size_t> firstVertex(recordRanges.size() + 1, 0);
+    parallelFor(pool, collected.size(), 1u << 16, [&](std::uint64_t begin, std::uint64_t end, std::size_t r) {
+        firstVertex[r + 1] = static_cast<std::size_t>(
+            std::count(collected.begin() + static_cast<std::ptrdiff_t>(begin),
+                       collected.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t(1)));
+    });
+    for (std::size_t r = 0; r < recordRanges.size(); ++r)
+        firstVertex[r + 1] += firstVertex[r];
+    vertices_.resize(firstVertex.back());
+    parallelFor(pool, collected.size(), 1u << 16, [&](std::uint64_t begin, std::uint64_t end, std::size_t r) {
+        Vertex** out = vertices_.data() + firstVertex[r];
+        for (std::uint64_t i = begin; i < end; ++i)
+            if (collected[i])
+                *out++ = records + i;
+    });
+    vertices_.shrink_to_fit();
+}
+
+void Mesh::formBoundaryLoops(BoundaryLoop& pending)
+{
     while (!pending.empty()) {
         BoundaryLoops::iterator loop = appendLoop();
         Halfedge* h0 = pending.front();
@@ -122,18 +243,6 @@ void Mesh::growFromFace(Face* seed)
             position.loop = loop;
         }
     }
-
-    const std::size_t nbRecords = source.vertices().size();
-    if (vertices_.size() * 16 > nbRecords) {
-        vertices_.clear();
-        Vertex* records = source.vertices().data();
-        for (std::size_t i = 0; i < nbRecords; ++i)
-            if (collected.at(i))
-                vertices_.push_back(records + i);
-    } else {
-        std::sort(vertices_.begin(), vertices_.end(), std::less<Vertex*>());
-    }
-    vertices_.shrink_to_fit();
 }
 
 void Mesh::clearContents()

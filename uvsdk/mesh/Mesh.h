@@ -128,6 +128,10 @@ private:
     friend class ChartEngine;
     BoundaryLoops::iterator appendLoop();
     void clearContents();
+    // Growth of a large chart whose faces are already in the face array.
+    void collectInParallel();
+    // Moves the pending boundary halfedges into loops in walking order.
+    void formBoundaryLoops(BoundaryLoop& pending);
 
     ChartEngine* engine_;
     BoundaryLoops boundaries_;

@@ -4,6 +4,13 @@
 
 namespace utilities::thread {
 
+namespace {
+
+// The pool whose worker runs on this thread, if any.
+thread_local const ThreadPool* currentPool = nullptr;
+
+} // namespace
+
 TaskHandle& TaskHandle::operator=(TaskHandle&& other) noexcept
 {
     if (this != &other) {
@@ -94,8 +101,14 @@ void ThreadPool::stop()
             worker.join();
 }
 
+bool ThreadPool::runsOnWorker() const
+{
+    return currentPool == this;
+}
+
 void ThreadPool::workerLoop()
 {
+    currentPool = this;
     std::unique_lock lock(state_->mutex);
     while (state_->running) {
         if (!state_->queue.empty()) {
@@ -153,6 +166,22 @@ void parallelFor(ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk,
     if (n == 0)
         return;
     const std::vector<Range> ranges = parallelRanges(pool, n, minChunk);
+    if (pool.runsOnWorker()) {
+        // A worker that waited for tasks of its own pool could wait forever once
+        // every worker does the same: the ranges run here, in order.
+        std::exception_ptr first;
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            try {
+                body(ranges[i].first, ranges[i].second, i);
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+        if (first)
+            std::rethrow_exception(first);
+        return;
+    }
     std::vector<TaskHandle> handles;
     handles.reserve(ranges.size() - 1);
     for (std::size_t i = 0; i + 1 < ranges.size(); ++i)

@@ -51,6 +51,8 @@ public:
 
     TaskHandle submit(std::function<void()> task);
     std::uint64_t nbThreads() const;
+    // Whether the calling thread is one of this pool's workers.
+    bool runsOnWorker() const;
     // Terminal: workers leave as soon as they see it; queued tasks are abandoned.
     void stop();
 
@@ -71,7 +73,8 @@ private:
 // range but the last, runs the last on the calling thread, then waits for the
 // tasks in range order. body(begin, end, rangeIndex) must touch only data of
 // its own range. The first exception in range order reaches the caller after
-// every task has finished.
+// every task has finished. Called from a worker of the same pool, it runs the
+// ranges in order on that worker instead of waiting on its own pool.
 void parallelFor(ThreadPool& pool, std::uint64_t n, std::uint64_t minChunk,
                  const std::function<void(std::uint64_t, std::uint64_t, std::size_t)>& body);
 
