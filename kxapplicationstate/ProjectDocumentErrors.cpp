@@ -2,6 +2,8 @@
 
 #include "kxapplicationstate/ApplicationLog.h"
 
+#include <boost/core/demangle.hpp>
+
 #include <exception>
 #include <typeinfo>
 
@@ -12,7 +14,7 @@ namespace {
 void appendChain(const std::exception& e, std::string& text, int depth)
 {
     text.append(std::size_t(depth) * 2, ' ');
-    text += typeid(e).name();
+    text += boost::core::demangle(typeid(e).name());
     text += ": ";
     text += e.what();
     text += '\n';
