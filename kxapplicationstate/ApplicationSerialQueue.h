@@ -56,13 +56,26 @@ public:
         using R = std::invoke_result_t<std::decay_t<F>&, std::stop_token, ProgressSource>;
         if (stopping_)
             return SerialTaskHandle<R>{};
+        // The process runs even when its submitter dropped the future (a
+        // packaged task alone would then skip it).
+        auto shared = std::make_shared<std::decay_t<F>>(std::forward<F>(function));
         auto [producer, future] = ondrax::package<R(std::stop_token, ProgressSource)>(
-            ondrax::executorFor(ondrax::ExecutorKind::ThreadPool), std::forward<F>(function));
+            ondrax::executorFor(ondrax::ExecutorKind::ThreadPool),
+            [shared](std::stop_token stop, ProgressSource progress) { return (*shared)(stop, progress); });
         std::stop_token token = attribs.stop.get_token();
         {
             std::lock_guard hold(mutex_);
             tasks_.push_back(
-                {attribs, [producer](std::stop_token stop, ProgressSource progress) { producer(stop, progress); }});
+                {attribs, [producer, shared](std::stop_token stop, ProgressSource progress) {
+                     if (producer.valid()) {
+                         producer(stop, progress);
+                         return;
+                     }
+                     try {
+                         (*shared)(stop, progress);
+                     } catch (...) {
+                     }
+                 }});
         }
         scheduleRunNext();
         return SerialTaskHandle<R>{std::move(token), std::move(future)};
