@@ -72,9 +72,35 @@ FaceFrame FaceFrame::fromFace(const Face& face)
     return frame;
 }
 
+Face::CornerList Face::cornerPositions() const
+{
+    CornerList corners;
+    for (FaceHalfedgeIterator it = begin(); !(it == end()); ++it)
+        corners.push_back(it->vertex()->position());
+    return corners;
+}
+
 void Face::computeNormalAndArea()
 {
-    const Point n = newellVector(begin(), end());
+    const CornerList corners = cornerPositions();
+    setNormalAndArea({corners.data(), corners.size()});
+}
+
+void Face::setNormalAndArea(CornerPositions corners)
+{
+    // The Newell vector with coordinates relative to the first corner, as
+    // newellVector computes it.
+    Point n = Point::Zero();
+    if (corners.size() >= 3) {
+        const Point& d = *corners[0];
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const Point& a = *corners[k];
+            const Point& b = *corners[k + 1 == corners.size() ? 0 : k + 1];
+            n.x() += (a.y() - b.y()) * ((a.z() - d.z()) + (b.z() - d.z()));
+            n.y() += (a.z() - b.z()) * ((a.x() - d.x()) + (b.x() - d.x()));
+            n.z() += (a.x() - b.x()) * ((a.y() - d.y()) + (b.y() - d.y()));
+        }
+    }
     const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
     normal_ = n / length;
     area_ = length * 0.5f;
@@ -82,17 +108,21 @@ void Face::computeNormalAndArea()
 
 void Face::computeCentroid()
 {
+    const CornerList corners = cornerPositions();
+    setCentroid({corners.data(), corners.size()});
+}
+
+void Face::setCentroid(CornerPositions corners)
+{
     float su = 0.f, sv = 0.f;
-    const Halfedge* h = halfedge_;
-    Point2 a = frame_.project(*h->vertex()->position());
-    do {
-        const Point2 b = frame_.project(*h->next()->vertex()->position());
+    Point2 a = frame_.project(*corners[0]);
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Point2 b = frame_.project(*corners[k + 1 == corners.size() ? 0 : k + 1]);
         const float c = a.x() * b.y() - b.x() * a.y();
         su += (a.x() + b.x()) * c;
         sv += (a.y() + b.y()) * c;
         a = b;
-        h = h->next();
-    } while (h != halfedge_);
+    }
     centroid_ = frame_.unproject(Point2(su / (6.f * area_), sv / (6.f * area_)));
 }
 
@@ -106,10 +136,18 @@ void Face::initialize(std::vector<FaceTriangle>& triangles)
 
 void Face::initialize(FaceTriangle* slots)
 {
-    computeNormalAndArea();
-    frame_ = FaceFrame::fromFace(*this);
-    computeCentroid();
-    triangulate(slots);
+    const CornerList corners = cornerPositions();
+    initialize(slots, {corners.data(), corners.size()});
+}
+
+void Face::initialize(FaceTriangle* slots, CornerPositions corners)
+{
+    setNormalAndArea(corners);
+    frame_ = FaceFrame();
+    frame_.origin = *corners[0];
+    FaceFrame::basisAround(normal_, frame_.firstAxis, frame_.secondAxis);
+    setCentroid(corners);
+    triangulate(slots, corners);
 }
 
 } // namespace mesh

@@ -6,6 +6,8 @@
 #include "uvsdk/mesh/Halfedge.h"
 #include "uvsdk/mesh/Point.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -69,12 +71,23 @@ public:
     // The same, writing the nbTriangles() records at `slots`; faces set up this
     // way may be set up in parallel.
     void initialize(FaceTriangle* slots);
+    // The same from the positions of the corners in loop order (the positions
+    // of the loop's vertices from the first halfedge on), for a builder that
+    // has them at hand without reading the vertex records.
+    using CornerPositions = std::span<const Point* const>;
+    void initialize(FaceTriangle* slots, CornerPositions corners);
     void computeNormalAndArea();
     void computeCentroid();
     void triangulate(std::vector<FaceTriangle>& triangles);
     void triangulate(FaceTriangle* slots);
 
 private:
+    using CornerList = boost::container::small_vector<const Point*, 8>;
+    CornerList cornerPositions() const;
+    void setNormalAndArea(CornerPositions corners);
+    void setCentroid(CornerPositions corners);
+    void triangulate(FaceTriangle* slots, CornerPositions corners);
+
     Kind kind_;
     Halfedge* halfedge_;
     Point normal_ = Point::Zero();

@@ -119,6 +119,12 @@ void Face::triangulate(std::vector<FaceTriangle>& triangles)
 
 void Face::triangulate(FaceTriangle* slots)
 {
+    const CornerList positions = cornerPositions();
+    triangulate(slots, {positions.data(), positions.size()});
+}
+
+void Face::triangulate(FaceTriangle* slots, CornerPositions positions)
+{
     const std::uint32_t n = nbVertices();
 
     boost::container::small_vector<Halfedge*, 8> loop;
@@ -133,8 +139,8 @@ void Face::triangulate(FaceTriangle* slots)
     } else {
         boost::container::small_vector<Point2, 8> points;
         points.reserve(n);
-        for (Halfedge* h : loop)
-            points.push_back(frame_.project(*h->vertex()->position()));
+        for (const Point* p : positions)
+            points.push_back(frame_.project(*p));
         CornerTriangles corners;
         if (!delaunayTriangles(std::span<const Point2>(points.data(), points.size()), corners)) {
             corners.clear();

@@ -192,7 +192,9 @@ public:
                              HalfedgeEnds& ends);
     void pairHalfedges(const VertexHalfedgeLists& lists);
     void splitTopologicalVertices(const VertexHalfedgeLists& lists);
-    void finalize(std::uint32_t nbTriangles);
+    // cornerCoordinates, when given, holds the coordinate index of every
+    // halfedge's vertex, in halfedge order.
+    void finalize(std::uint32_t nbTriangles, std::span<const std::uint32_t> cornerCoordinates = {});
 
 private:
     std::uint64_t addSubMeshFaces(const plessa_mesh_descriptor& subMesh, const std::vector<std::uint32_t>& remap,

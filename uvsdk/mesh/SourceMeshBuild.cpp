@@ -79,18 +79,20 @@ SourceMesh::SourceMesh(const SourceMeshInput& input)
         std::vector<std::vector<std::uint32_t>> remap;
         weldPositions(input, remap);
         std::uint32_t nbTriangles = 0;
+        std::vector<std::uint32_t> cornerCoordinates;
         {
             HalfedgeEnds ends;
             nbTriangles = buildFaces(input, remap, ends);
             remap.clear();
             if (!halfedges_.empty()) {
-                const VertexHalfedgeLists lists(utilities::thread::ThreadPool::instance(), ends, coordinates_.size());
-                ends = {};
+                VertexHalfedgeLists lists(utilities::thread::ThreadPool::instance(), std::move(ends),
+                                          coordinates_.size());
                 pairHalfedges(lists);
                 splitTopologicalVertices(lists);
+                cornerCoordinates = lists.takeEnds();
             }
         }
-        finalize(nbTriangles);
+        finalize(nbTriangles, cornerCoordinates);
     } catch (...) {
         clear();
         throw;
@@ -522,24 +524,19 @@ void SourceMesh::pairHalfedges(const VertexHalfedgeLists& lists)
     // halfedge running from b to a and so no pair. An edge from a coordinate to
     // itself is never paired.
     Halfedge* const base = halfedges_.data();
-    utilities::thread::parallelFor(
-        utilities::thread::ThreadPool::instance(), lists.nbLists(), kRecordChunk,
-        [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
-            for (std::uint64_t c = begin; c < end; ++c) {
-                const auto a = static_cast<std::uint32_t>(c);
-                const std::span<const VertexHalfedgeLists::Entry> arriving = lists.listOf(a);
-                for (std::size_t i = 0; i < arriving.size(); ++i) {
-                    const std::uint32_t b = arriving[i].origin;
-                    if (b <= a || std::any_of(arriving.begin(), arriving.begin() + static_cast<std::ptrdiff_t>(i),
-                                              [b](const VertexHalfedgeLists::Entry& e) { return e.origin == b; }))
-                        continue;
-                    pairEdge(base, arriving.subspan(i), b, lists.listOf(b), a);
-                }
-            }
-        });
+    lists.forEachCoordinate(utilities::thread::ThreadPool::instance(), [&](std::uint32_t a) {
+        const std::span<const VertexHalfedgeLists::Entry> arriving = lists.listOf(a);
+        for (std::size_t i = 0; i < arriving.size(); ++i) {
+            const std::uint32_t b = arriving[i].origin;
+            if (b <= a || std::any_of(arriving.begin(), arriving.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [b](const VertexHalfedgeLists::Entry& e) { return e.origin == b; }))
+                continue;
+            pairEdge(base, arriving.subspan(i), b, lists.listOf(b), a);
+        }
+    });
 }
 
-void SourceMesh::finalize(std::uint32_t nbTriangles)
+void SourceMesh::finalize(std::uint32_t nbTriangles, std::span<const std::uint32_t> cornerCoordinates)
 {
     using utilities::thread::parallelFor;
     utilities::thread::ThreadPool& pool = utilities::thread::ThreadPool::instance();
@@ -579,7 +576,17 @@ void SourceMesh::finalize(std::uint32_t nbTriangles)
             const std::uint32_t count = face.nbVertices() - 2;
             for (std::uint32_t t = 0; t < count; ++t)
                 ::new (static_cast<void*>(slots + t)) FaceTriangle();
-            face.initialize(slots);
+            if (cornerCoordinates.empty()) {
+                face.initialize(slots);
+            } else {
+                // A face's halfedges are a run in loop order, so its corners'
+                // coordinates are read without touching the vertex records.
+                const std::size_t first = static_cast<std::size_t>(face.halfedge() - halfedges_.data());
+                boost::container::small_vector<const Point*, 8> corners;
+                for (std::uint32_t k = 0; k < count + 2; ++k)
+                    corners.push_back(coordinates_.data() + cornerCoordinates[first + k]);
+                face.initialize(slots, {corners.data(), corners.size()});
+            }
             slots += count;
             areas[f] = face.area();
         }

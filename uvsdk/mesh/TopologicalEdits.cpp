@@ -48,39 +48,35 @@ void SourceMesh::splitTopologicalVertices(const VertexHalfedgeLists& lists)
         return;
     std::vector<std::uint8_t> assigned(halfedges_.size(), 0);
     Halfedge* const base = halfedges_.data();
-    utilities::thread::parallelFor(
-        utilities::thread::ThreadPool::instance(), lists.nbLists(), 1u << 14,
-        [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
-            for (std::uint64_t c = begin; c < end; ++c) {
-                Vertex* head = vertices_.data() + coordinateVertexOffsets_[c];
-                for (const VertexHalfedgeLists::Entry& entry : lists.listOf(static_cast<std::uint32_t>(c))) {
-                    if (assigned[entry.halfedge])
-                        continue;
-                    Halfedge* a = base + entry.halfedge;
-                    Vertex* owner = head->halfedge() ? spareVertex(*head) : head;
-                    auto assign = [&](Halfedge* h) {
-                        assigned[static_cast<std::size_t>(h - base)] = 1;
-                        h->setVertex(owner);
-                    };
-                    assign(a);
-                    Halfedge* d = a;
-                    bool closed = false;
-                    for (Halfedge* n = forward(d); n; n = forward(d)) {
-                        if (n == a) {
-                            closed = true;
-                            break;
-                        }
-                        d = n;
-                        assign(d);
-                    }
-                    owner->setHalfedge(d->next());
-                    if (!closed)
-                        for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
-                             b = b->opposite() ? b->opposite()->prev() : nullptr)
-                            assign(b);
+    lists.forEachCoordinate(utilities::thread::ThreadPool::instance(), [&](std::uint32_t c) {
+        Vertex* head = vertices_.data() + coordinateVertexOffsets_[c];
+        for (const VertexHalfedgeLists::Entry& entry : lists.listOf(c)) {
+            if (assigned[entry.halfedge])
+                continue;
+            Halfedge* a = base + entry.halfedge;
+            Vertex* owner = head->halfedge() ? spareVertex(*head) : head;
+            auto assign = [&](Halfedge* h) {
+                assigned[static_cast<std::size_t>(h - base)] = 1;
+                h->setVertex(owner);
+            };
+            assign(a);
+            Halfedge* d = a;
+            bool closed = false;
+            for (Halfedge* n = forward(d); n; n = forward(d)) {
+                if (n == a) {
+                    closed = true;
+                    break;
                 }
+                d = n;
+                assign(d);
             }
-        });
+            owner->setHalfedge(d->next());
+            if (!closed)
+                for (Halfedge* b = a->opposite() ? a->opposite()->prev() : nullptr; b;
+                     b = b->opposite() ? b->opposite()->prev() : nullptr)
+                    assign(b);
+        }
+    });
 }
 
 Vertex* SourceMesh::detachFan(Halfedge& p)

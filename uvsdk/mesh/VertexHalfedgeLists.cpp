@@ -14,7 +14,7 @@ constexpr std::uint64_t kChunk = 1u << 14;
 
 } // namespace
 
-VertexHalfedgeLists::VertexHalfedgeLists(utilities::thread::ThreadPool& pool, const HalfedgeEnds& ends,
+VertexHalfedgeLists::VertexHalfedgeLists(utilities::thread::ThreadPool& pool, HalfedgeEnds&& ends,
                                          std::size_t nbCoordinates)
 {
     const std::size_t n = ends.end.size();
@@ -38,6 +38,7 @@ VertexHalfedgeLists::VertexHalfedgeLists(utilities::thread::ThreadPool& pool, co
     // halfedge order the pairing and splitting rules are written in.
     std::vector<std::uint32_t> cursor(offsets_.begin(), offsets_.end() - 1);
     entries_.resize(n);
+    leads_.assign(n, 0);
     utilities::thread::parallelFor(pool, n, kChunk, [&](std::uint64_t begin, std::uint64_t end, std::size_t) {
         for (std::uint64_t h = begin; h < end; ++h) {
             const std::uint32_t slot =
@@ -47,10 +48,16 @@ VertexHalfedgeLists::VertexHalfedgeLists(utilities::thread::ThreadPool& pool, co
     });
     utilities::thread::parallelFor(pool, nbCoordinates, kChunk, [&](std::uint64_t begin, std::uint64_t end,
                                                                      std::size_t) {
-        for (std::uint64_t c = begin; c < end; ++c)
+        for (std::uint64_t c = begin; c < end; ++c) {
+            if (offsets_[c] == offsets_[c + 1])
+                continue;
             std::sort(entries_.begin() + offsets_[c], entries_.begin() + offsets_[c + 1],
                       [](const Entry& a, const Entry& b) { return a.halfedge < b.halfedge; });
+            leads_[entries_[offsets_[c]].halfedge] = 1;
+        }
     });
+    end_ = std::move(ends.end);
+    ends.origin = {};
 }
 
 } // namespace mesh
