@@ -17,7 +17,6 @@
 namespace Zdk {
 
 class AbstractArchive;
-class ResourceContext;
 
 class PaintDataSerializer final : public IDataSerializer
 {

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+// The resource system's context, declared where the data context declares it.
+class ResourceContext;
+
 namespace Zdk {
 
 class AbstractArchive;
-class ResourceContext;
 
 // A resource created during an upgrade; the handle keeps it alive.
 class IUpgradeResource
