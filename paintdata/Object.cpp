@@ -121,6 +121,8 @@ std::string Object::memberName() const
 
 bool Object::isAncestorOf(const Object& other) const noexcept
 {
+    if (!m_storage)
+        return false; // an empty handle holds nothing
     for (Object current = other;; current = current.parent()) {
         if (current.m_storage == m_storage)
             return true;
