@@ -54,13 +54,11 @@ inline PaintDataSerializerContext* paintDataContext(DataSerializerUserData* user
     return dynamic_cast<PaintDataSerializerContext*>(userData);
 }
 
-namespace PaintDataSteps {
-// Defined by each step's own source unit; referenced by the serializer so that
-// linking the serializer links every step, whose registration then runs.
-#define ZDK_DECLARE_PAINT_DATA_STEP_ANCHOR(z, n, unused) void linkStep##n();
-} // namespace PaintDataSteps
-
 } // namespace Zdk
+
+// Each step's unit defines an anchor function that the serializer refers to,
+// so that linking the serializer links every step and its registration runs.
+#define ZDK_DECLARE_PAINT_DATA_STEP_ANCHOR(z, n, unused) void linkStep##n();
 
 // Registers step N (the class Zdk::_PaintDataSerializer_N) from its source unit, at file scope.
 #define ZDK_REGISTER_PAINT_DATA_STEP(N)                                                              \

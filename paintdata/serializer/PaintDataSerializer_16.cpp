@@ -26,7 +26,7 @@ bool hasNormalChannel(DynamicValue& material)
     if (!channels)
         return false;
     // A channel without "type" is refused ("map::at key not found").
-    return std::ranges::any_of(*channels, [](const DynamicValue& channel) {
+    return std::any_of(channels->begin(), channels->end(), [](const DynamicValue& channel) {
         return valueOr<EnumBase>(channel.at("type")).value == channelNormal;
     });
 }

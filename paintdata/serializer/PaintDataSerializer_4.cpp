@@ -24,7 +24,7 @@ void addBuiltInTweaks(DynamicValue& procedural)
     };
     for (const DynamicValue& offer : offers) {
         // A stored tweak without identifier is refused ("map::at key not found").
-        const bool present = std::ranges::any_of(*tweaks->elements(), [&offer](const DynamicValue& tweak) {
+        const bool present = std::any_of(tweaks->elements()->begin(), tweaks->elements()->end(), [&offer](const DynamicValue& tweak) {
             return tweak.at("identifier").equals(offer.at("identifier"));
         });
         if (!present)
