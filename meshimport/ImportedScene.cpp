@@ -1,5 +1,6 @@
 #include "meshimport/ImportedScene.h"
 
+#include "meshimport/GlbHeader.h"
 #include "meshimport/MeshImportLog.h"
 #include "meshimport/ZdkAssimpIOSystem.h"
 #include "zdkqt/DebugStreams.h"
@@ -102,10 +103,17 @@ std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOpt
     }
     {
         Assimp::IOStream* stream = io->Open(name.constData(), "rb");
-        const bool empty = stream == nullptr || stream->FileSize() == 0;
+        const std::size_t size = stream != nullptr ? stream->FileSize() : 0;
+        char head[kGlbHeaderBytes] = {};
+        const std::size_t headSize = size != 0 ? stream->Read(head, 1, sizeof(head)) : 0;
         io->Close(stream);
-        if (empty) {
+        if (size == 0) {
             error = QStringLiteral("The mesh file '%1' is empty or unreadable").arg(shown);
+            return nullptr;
+        }
+        // assimp recognises a GLB by its content whatever the file's name.
+        if (looksLikeGlb(head, headSize) && (headSize < kGlbHeaderBytes || !glbLengthsFit(head, size))) {
+            error = QStringLiteral("The GLB file '%1' is truncated or damaged").arg(shown);
             return nullptr;
         }
     }

@@ -230,6 +230,17 @@ TEST_P(MeshImportFromArchive, FbxWrittenByAssimp)
     EXPECT_GT(imported->unitScale(), 0.0f);
 }
 
+TEST_F(MeshImportTest, TruncatedGlbIsRefusedBeforeParsing)
+{
+    const QByteArray glb = files_["glb/tri.glb"];
+    for (const int size : {12, 20, int(glb.size()) / 2, int(glb.size()) - 1}) {
+        ASSERT_TRUE(writeFile(path(QStringLiteral("cut/tri.glb")), glb.left(size)));
+        QString error;
+        EXPECT_EQ(importScene(url(QStringLiteral("cut/tri.glb")), {}, error), nullptr) << size;
+        EXPECT_FALSE(error.isEmpty()) << size;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MeshImportFromArchive, ::testing::Values(ArchiveKind::Folder, ArchiveKind::Hdf5),
                          [](const auto& info) { return info.param == ArchiveKind::Folder ? "Folder" : "Hdf5"; });
 
@@ -303,7 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Refused to read"},
         HostileCase{"AbsoluteBufferPath", "absolute.gltf", gltfText(QStringLiteral("/etc/passwd")), "Failed to import"},
         HostileCase{"GarbageNamedGlb", "garbage.glb", garbage(4096), "Failed to import"},
-        HostileCase{"GlbMagicThenGarbage", "magic.glb", QByteArray("glTF\x02\0\0\0", 8) + garbage(100), "Failed to import"}),
+        HostileCase{"GlbMagicThenGarbage", "magic.glb", QByteArray("glTF\x02\0\0\0", 8) + garbage(100), "truncated or damaged"},
+        // Found by fuzzing: assimp reads past a JSON chunk longer than the file.
+        HostileCase{"GlbChunkLongerThanFile", "short.glb",
+                    QByteArray("glTF\x02\0\0\0\x80\x03\0\0\x34\x03\0\0JSON{\"asset\":{\"version\":\"2.0\"}}", 48),
+                    "truncated or damaged"},
+        HostileCase{"GlbNamedObj", "glb_inside.obj", QByteArray("glTF\x02\0\0\0\xff\xff\xff\xff", 12), "truncated or damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshImportTest, MaterialLibraryOutsideTheFolderIsNotRead)
