@@ -310,13 +310,13 @@ UidMap DataContextPrivate::registerUids(DataObjectBase* root, bool freshUids)
 
 void DataContextPrivate::unregisterUids(DataObjectBase* root)
 {
-    uidIndex.unregisterTree(root);
+    forEachObjectInTree(*root, [this](DataObjectBase& object) { uidIndex.unregisterObject(&object); });
 }
 
 void DataContextPrivate::changeUid(DataObjectBase* object, std::uint64_t uid)
 {
     if (object->uid != 0)
-        uidIndex.unregisterUid(object->uid);
+        uidIndex.unregisterObject(object);
     object->uid = uid;
     uidIndex.registerObject(object);
 }

@@ -38,6 +38,13 @@ void UidIndex::unregisterUid(std::uint64_t uid)
     m_objects.erase(uid);
 }
 
+void UidIndex::unregisterObject(const DataObjectBase* object)
+{
+    const auto it = m_objects.find(object->uid);
+    if (it != m_objects.end() && it->second == object)
+        m_objects.erase(it);
+}
+
 void UidIndex::registerTree(DataObjectBase* root)
 {
     forEachObjectInTree(*root, [this](DataObjectBase& object) { registerObject(&object); });

@@ -23,6 +23,9 @@ public:
     // Keeps an existing entry of the same uid; returns the new counter.
     std::uint64_t registerObject(PaintData::DataObjectBase* object);
     void unregisterUid(std::uint64_t uid);
+    // Removes the entry of the object's uid only when it names this very object,
+    // so that deleting an object never drops another one registered under its uid.
+    void unregisterObject(const PaintData::DataObjectBase* object);
     // The root and every object it owns.
     void registerTree(PaintData::DataObjectBase* root);
     void unregisterTree(PaintData::DataObjectBase* root);

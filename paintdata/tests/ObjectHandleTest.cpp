@@ -133,6 +133,16 @@ TEST_F(ObjectHandleTest, WeakReferencesResolveThroughTheUidIndex)
     EXPECT_TRUE(context.objectByUid(old).isNull());
 }
 
+TEST_F(ObjectHandleTest, DeletingADuplicateUidKeepsTheIndexedObject)
+{
+    Object duplicate = context.createObject("DataLayerColor", false);
+    EXPECT_EQ(duplicate.uid(), 0u);
+    duplicate.setPrimitive("uid", Primitive(color.uid()));
+    EXPECT_EQ(context.objectByUid(color.uid()), color) << "the first registration stays";
+    duplicate = Object();
+    EXPECT_EQ(context.objectByUid(color.uid()), color);
+}
+
 TEST_F(ObjectHandleTest, ContextDestructionNullsHandlesAndTellsListenersOnce)
 {
     auto owned = std::make_unique<DataContext>();
