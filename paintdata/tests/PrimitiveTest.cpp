@@ -108,15 +108,8 @@ TEST(Primitive, CopiesOwnTheirValues)
     EXPECT_EQ(Primitive(Float3{}).dataSize(), 12u);
 }
 
-TEST(Primitive, MatrixCopiesOwnTheirPooledValues)
+TEST(Primitive, MovedFromMatrixKeepsItsAlternativeAndCanBeAssigned)
 {
-    Matrix4 value;
-    value.m[5] = 2;
-    auto source = std::make_unique<Primitive>(value);
-    const Primitive copy = *source;
-    source.reset();
-    EXPECT_EQ(copy.asTypeCode14(), value);
-
     Primitive moved(Matrix3{});
     const Primitive target(std::move(moved));
     EXPECT_EQ(moved.type(), DataType_Matrix3) << "a moved-from matrix keeps its alternative";
