@@ -1,6 +1,7 @@
 #include "uvsdk/mesh/ChartEngine.h"
 
 #include "uvsdk/mesh/ChartEnginesManager.h"
+#include "uvsdk/mesh/FaceAdjacency.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/util/NumericCast.h"
@@ -43,6 +44,12 @@ ChartEngine::ChartEngine(ChartEnginesManager* manager, SourceMesh* sourceMesh)
       positions_(utilities::thread::ThreadPool::instance(), sourceMesh->halfedges().data(), sourceMesh->nbHalfedges(),
                  nullBoundaryPosition())
 {
+    // The first charts of a large mesh grow over the compact adjacency.
+    std::unique_ptr<FaceAdjacency> adjacency;
+    if (sourceMesh->nbFaces() >= Mesh::kParallelGrowth) {
+        adjacency = std::make_unique<FaceAdjacency>(utilities::thread::ThreadPool::instance(), *sourceMesh);
+        growthAdjacency_ = adjacency.get();
+    }
     try {
         RecordArray<Face>& faces = sourceMesh_->faces();
         for (std::size_t i = 0; i < faces.size(); ++i) {
@@ -58,6 +65,7 @@ ChartEngine::ChartEngine(ChartEnginesManager* manager, SourceMesh* sourceMesh)
             delete chart;
         throw;
     }
+    growthAdjacency_ = nullptr;
 }
 
 ChartEngine::~ChartEngine()

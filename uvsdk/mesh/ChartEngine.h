@@ -14,6 +14,7 @@
 namespace mesh {
 
 class ChartEnginesManager;
+struct FaceAdjacency;
 class Mesh;
 class SourceMesh;
 class Vertex;
@@ -65,12 +66,17 @@ public:
     void onEdgesSewn(Halfedge& h1, Halfedge& h2, Vertex* va, Vertex* vb);
     void mergeCharts(Mesh* a, Mesh* b, Halfedge* h1, Halfedge* h2);
 
+    // The face adjacency of the source mesh while the engine grows its first
+    // charts (null otherwise: later edits change the opposites).
+    const FaceAdjacency* growthAdjacency() const { return growthAdjacency_; }
+
 private:
     ChartEnginesManager* manager_;
     SourceMesh* sourceMesh_;
     std::vector<Mesh*> charts_;
     ElementProperty<Face, Mesh*> chartOfFace_;
     ElementProperty<Halfedge, BoundaryPosition> positions_;
+    const FaceAdjacency* growthAdjacency_ = nullptr;
 };
 
 } // namespace mesh

@@ -6,6 +6,7 @@
 #include "uvsdk/mesh/ChartEnginesManager.h"
 #include "uvsdk/mesh/Circulators.h"
 #include "uvsdk/mesh/ElementProperty.h"
+#include "uvsdk/mesh/FaceAdjacency.h"
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/util/NumericCast.h"
 
@@ -73,14 +74,6 @@ BoundaryLoops::iterator Mesh::appendLoop()
     return std::prev(boundaries_.end());
 }
 
-namespace {
-
-// From this many faces on, a chart's faces are taken by a breadth-first walk
-// that only follows opposites, and the per-face work runs in parallel after it.
-constexpr std::size_t kParallelGrowth = std::size_t(1) << 16;
-
-} // namespace
-
 void Mesh::growFromFace(Face* seed)
 {
     SourceMesh& source = engine_->sourceMesh();
@@ -90,18 +83,32 @@ void Mesh::growFromFace(Face* seed)
     visited[seed] = true;
     vertices_.reserve(source.nbMaxTopologicalVertices());
     if (source.nbFaces() >= kParallelGrowth) {
-        for (std::size_t i = 0; i < faces_.size(); ++i) {
-            const Halfedge* const first = faces_[i]->halfedge();
-            const Halfedge* g = first;
-            do {
-                if (const Halfedge* o = g->opposite()) {
-                    if (!visited[o->face()]) {
-                        visited[o->face()] = true;
-                        faces_.push_back(o->face());
+        if (const FaceAdjacency* adjacency = engine_->growthAdjacency()) {
+            Face* const faceBase = source.faces().data();
+            for (std::size_t i = 0; i < faces_.size(); ++i) {
+                const auto f = static_cast<std::size_t>(faces_[i] - faceBase);
+                for (std::uint32_t h = adjacency->firstHalfedge[f]; h < adjacency->firstHalfedge[f + 1]; ++h) {
+                    const std::uint32_t across = adjacency->across[h];
+                    if (across != FaceAdjacency::kNone && !visited.at(across)) {
+                        visited.at(across) = true;
+                        faces_.push_back(faceBase + across);
                     }
                 }
-                g = g->next();
-            } while (g != first);
+            }
+        } else {
+            for (std::size_t i = 0; i < faces_.size(); ++i) {
+                const Halfedge* const first = faces_[i]->halfedge();
+                const Halfedge* g = first;
+                do {
+                    if (const Halfedge* o = g->opposite()) {
+                        if (!visited[o->face()]) {
+                            visited[o->face()] = true;
+                            faces_.push_back(o->face());
+                        }
+                    }
+                    g = g->next();
+                } while (g != first);
+            }
         }
         if (faces_.size() >= kParallelGrowth) {
             collectInParallel();

@@ -50,6 +50,10 @@ public:
 
     // -- growth and consistency -------------------------------------------
     void growFromFace(Face* seed);
+    // From this many faces in the source mesh on, growth first takes the faces
+    // by a breadth-first walk that only follows opposites; a chart that large
+    // then does its per-face work in parallel.
+    static constexpr std::size_t kParallelGrowth = std::size_t(1) << 16;
     void rebuildFromFace(Face* seed);
     // Rebuilds from face(p); returns the chart grown from face(q) when the cut
     // disconnected the chart (caller owns it), else null.
