@@ -189,8 +189,10 @@ TEST_F(UndoCommandsTest, MergeIdsNeverRepeat)
     EXPECT_EQ(controller.mergeId(), 0u);
 }
 
-// Random edits of every kind, then undo all and redo all, comparing the whole
-// tree (deep dump and structural hash) with the state recorded at each step.
+// Random edits of every kind, some of them refused, some folded by merge ids,
+// some grouped in plain, cancelled and immediate macros; then undo all and
+// redo all, comparing the whole tree (deep dump and structural hash) with the
+// state recorded at each step.
 TEST_F(UndoCommandsTest, RandomEditsUndoAndRedoToTheExactRecordedTrees)
 {
     std::mt19937 random(20261217);
@@ -200,14 +202,27 @@ TEST_F(UndoCommandsTest, RandomEditsUndoAndRedoToTheExactRecordedTrees)
     auto record = [&] { states[undoStack.index()] = {dump(stack), hashObject(stack)}; };
     record();
 
-    for (int step = 0; step < 400; ++step) {
+    int macroEditsLeft = 0;
+    bool cancelMacro = false;
+    for (int step = 0; step < 600; ++step) {
         const int count = stack.arraySize("items");
         const Object target = count ? stack.getObjectAt("items", pick(count)) : Object();
         const std::string before = dump(stack);
         const int indexBefore = undoStack.index();
-        if (step % 37 == 0)
-            controller.setMergeId("Drag", step % 74 == 0 ? DataEditController::newMergeId() : 0);
-        switch (pick(10)) {
+        if (macroEditsLeft == 0) {
+            if (step % 37 == 0)
+                controller.setMergeId("Drag", step % 74 == 0 ? DataEditController::newMergeId() : 0);
+            if (pick(15) == 0) {
+                macroEditsLeft = 1 + pick(4);
+                const bool plain = pick(2) == 1;
+                cancelMacro = plain && pick(4) == 0; // plain macros may be cancelled
+                if (plain)
+                    controller.startMacro("Plain");
+                else
+                    controller.startImmediateMacro("Immediate", &context);
+            }
+        }
+        switch (pick(11)) {
         case 0:
             if (target.isValid())
                 controller.setObjectPrimitive(target, "label", Primitive("l" + std::to_string(pick(5))));
@@ -255,6 +270,20 @@ TEST_F(UndoCommandsTest, RandomEditsUndoAndRedoToTheExactRecordedTrees)
                 controller.setStructArray(target, "perChannelBlending", std::move(values));
             }
             break;
+        case 10:
+            // Refused when it runs: it must leave no trace, in a macro or not.
+            controller.addObject(stack, "items", -1, context.createObject("DataStackActions"));
+            break;
+        }
+        if (macroEditsLeft > 0) {
+            if (--macroEditsLeft > 0)
+                continue;
+            if (cancelMacro)
+                controller.cancelMacro();
+            else
+                controller.endMacro();
+            record();
+            continue;
         }
         // A step folded into the previous one replaces that step's state.
         ASSERT_TRUE(undoStack.index() == indexBefore || undoStack.index() == indexBefore + 1) << step;

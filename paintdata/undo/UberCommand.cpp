@@ -216,6 +216,7 @@ UberCommand::UberCommand(ChangeRecord record, const QString& text, QUndoCommand*
     : QUndoCommand(text, parent), m_mergeId(mergeId)
 {
     m_records.push_back(std::move(record));
+    m_applied.push_back(false);
 }
 
 UberCommand::~UberCommand() = default;
@@ -231,9 +232,15 @@ DataContext* UberCommand::context() const
 
 void UberCommand::run(bool forward)
 {
+    const auto step = [this, forward](std::size_t i) {
+        if (forward)
+            m_applied[i] = runRecord(m_records[i], true);
+        else if (m_applied[i])
+            m_applied[i] = !runRecord(m_records[i], false);
+    };
     if (m_records.size() == 1) {
-        const bool applied = runRecord(m_records.front(), forward);
-        if (!m_hasRun && forward && !applied)
+        step(0);
+        if (!m_hasRun && forward && !m_applied[0])
             setObsolete(true); // nothing happened: the stack drops the command
         m_hasRun = true;
         return;
@@ -247,11 +254,11 @@ void UberCommand::run(bool forward)
     if (context)
         context->notify(ChangeGroupBegin{context});
     if (forward) {
-        for (ChangeRecord& record : m_records)
-            runRecord(record, true);
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+            step(i);
     } else {
-        for (auto it = m_records.rbegin(); it != m_records.rend(); ++it)
-            runRecord(*it, false);
+        for (std::size_t i = m_records.size(); i-- > 0;)
+            step(i);
     }
     if (context)
         context->notify(ChangeGroupEnd{context});
@@ -288,15 +295,23 @@ bool UberCommand::mergeWith(const QUndoCommand* other)
         return false;
     const ChangeRecord& last = m_records.back();
     const ChangeRecord& incoming = next->m_records.back();
-    if (m_mergeId == 0) {
-        const auto kind = last.index();
-        return (kind == 0 || kind == 1 || kind == 9) && sameTargetAndMember(last, incoming);
-    }
     const auto kind = last.index();
+    // Absorbing keeps this record's value from before the first change; the
+    // data already holds the newest one.
+    const auto absorb = [this, next] {
+        m_applied.back() = m_applied.back() || next->m_applied.back();
+        return true;
+    };
+    if (m_mergeId == 0) {
+        if ((kind == 0 || kind == 1 || kind == 9) && sameTargetAndMember(last, incoming))
+            return absorb();
+        return false;
+    }
     const bool absorbable = kind == 0 || kind == 1 || kind == 6 || kind == 7 || kind == 8 || kind == 9;
     if (absorbable && sameTargetAndMember(last, incoming))
-        return true;
+        return absorb();
     m_records.push_back(incoming);
+    m_applied.push_back(next->m_applied.back());
     return true;
 }
 

@@ -42,6 +42,9 @@ private:
     void run(bool forward);
 
     Records m_records;
+    // Whether each record's last redo took effect: undo reverts only those,
+    // so a change that failed never makes its undo touch something else.
+    boost::container::small_vector<bool, 1> m_applied;
     std::uint64_t m_mergeId = 0;
     bool m_hasRun = false;
     bool m_skipNextRedo = false;
