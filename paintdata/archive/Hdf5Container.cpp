@@ -1,6 +1,9 @@
 #include "paintdata/archive/Hdf5Container.h"
 
 #include "paintdata/archive/ArchiveLog.h"
+#include "paintdata/archive/Hdf5Handle.h"
+#include "paintdata/archive/Hdf5RawExtents.h"
+#include "paintdata/archive/PipelinedChecksum.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/FileOperations.h"
 #include "zdkqt/MurmurHash.h"
@@ -14,6 +17,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace Zdk {
 
@@ -31,41 +36,6 @@ const QString kChannel = QStringLiteral("Hdf5Archive");
 // the entry; one left behind by an interrupted write is dropped by the next.
 const QByteArray kIncomingPrefix = QByteArrayLiteral(".zdk_incoming~");
 constexpr std::array<unsigned char, 8> kSignature = {0x89, 'H', 'D', 'F', 0x0d, 0x0a, 0x1a, 0x0a};
-
-// Closes an HDF5 identifier when it goes out of scope.
-class Handle {
-public:
-    using Closer = herr_t (*)(hid_t);
-    Handle(hid_t id, Closer closer)
-        : id_(id)
-        , closer_(closer)
-    {
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { close(); }
-
-    hid_t get() const { return id_; }
-    void reset(hid_t id)
-    {
-        close();
-        id_ = id;
-    }
-    bool valid() const { return id_ >= 0; }
-    // Closes now; false when closing failed.
-    bool close()
-    {
-        if (id_ < 0)
-            return true;
-        const herr_t status = closer_(id_);
-        id_ = -1;
-        return status >= 0;
-    }
-
-private:
-    hid_t id_;
-    Closer closer_;
-};
 
 QString tr(const char* text)
 {
@@ -150,23 +120,124 @@ bool writeChecksum(hid_t dataset, const AlignedByteVector& bytes)
     return H5Awrite(attribute.get(), H5T_NATIVE_ULLONG, words) >= 0 && attribute.close();
 }
 
-ReadResult verifyChecksum(hid_t dataset, const AlignedByteVector& bytes)
+// The checksum a dataset carries, read before its bytes so that the hashing
+// can run while they are read.
+struct StoredChecksum {
+    enum Kind {
+        // Datasets written by other tools carry none; they are not checked.
+        Absent,
+        // The library could not tell whether there is one.
+        Unknown,
+        // There is one, but not of the shape the system writes.
+        Unreadable,
+        Present,
+    };
+    Kind kind = Absent;
+    std::array<std::uint64_t, 2> words{0, 0};
+};
+
+StoredChecksum storedChecksum(hid_t dataset)
 {
     const htri_t exists = H5Aexists(dataset, kChecksumAttribute);
-    // Datasets written by other tools carry no checksum.
     if (exists == 0)
-        return ReadResult::Ok;
+        return {};
     if (exists < 0)
-        return ReadResult::Failed;
+        return {StoredChecksum::Unknown};
     Handle attribute(H5Aopen(dataset, kChecksumAttribute, H5P_DEFAULT), H5Aclose);
     unsigned long long words[2] = {0, 0};
-    const bool read = attribute.valid() && elementCount(attribute.get(), H5Aget_space) == 2
-                      && H5Aread(attribute.get(), H5T_NATIVE_ULLONG, words) >= 0;
-    const auto expected = checksumOf(bytes);
-    if (read && words[0] == expected[0] && words[1] == expected[1])
+    if (!attribute.valid() || elementCount(attribute.get(), H5Aget_space) != 2
+        || H5Aread(attribute.get(), H5T_NATIVE_ULLONG, words) < 0)
+        return {StoredChecksum::Unreadable};
+    return {StoredChecksum::Present, {words[0], words[1]}};
+}
+
+ReadResult verifyChecksum(const StoredChecksum& stored, const std::array<std::uint64_t, 2>& actual)
+{
+    if (stored.kind == StoredChecksum::Present && stored.words == actual)
         return ReadResult::Ok;
     dbgError(kChannel).noquote() << "invalid checksum";
     return ReadResult::InvalidChecksum;
+}
+
+// Large entries are read in pieces of this size, each hashed on another
+// thread while the next one is read; smaller ones are read and hashed whole.
+constexpr std::uint64_t kReadPieceSize = std::uint64_t(2) << 20;
+
+// Reads the dataset whole into `out` (already at its length), piece by piece
+// through the library.
+template <class Landed>
+bool readPiecesThroughLibrary(hid_t dataset, hid_t type, hid_t space, AlignedByteVector& out, Landed landed)
+{
+    for (std::uint64_t offset = 0; offset < out.size(); offset += kReadPieceSize) {
+        const hsize_t start = offset;
+        const hsize_t count = std::min<std::uint64_t>(kReadPieceSize, out.size() - offset);
+        Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
+        if (!memory.valid() || H5Sselect_hyperslab(space, H5S_SELECT_SET, &start, nullptr, &count, nullptr) < 0
+            || H5Dread(dataset, type, memory.get(), space, H5P_DEFAULT, out.data() + offset) < 0)
+            return false;
+        landed(offset + count);
+    }
+    return true;
+}
+
+// The same with positioned reads of the file's own descriptor, which skips
+// the library's work per chunk and reads runs of adjacent chunks at once.
+template <class Landed>
+bool readPiecesDirectly(int descriptor, const std::vector<FileExtent>& extents, AlignedByteVector& out, Landed landed)
+{
+    for (const FileExtent& extent : extents) {
+        for (std::uint64_t done = 0; done < extent.length;) {
+            const std::uint64_t count = std::min(kReadPieceSize, extent.length - done);
+            if (!readFully(descriptor, extent.fileOffset + done, out.data() + extent.datasetOffset + done, count))
+                return false;
+            done += count;
+            landed(extent.datasetOffset + done);
+        }
+    }
+    return true;
+}
+
+enum class WholeRead {
+    Failed,
+    Done,
+    // Done with the chunks assumed to form one run (see ChunkLookup).
+    DoneAssumingOneRun,
+};
+
+// Reads the whole dataset into `out` (already at its length) and, when
+// `checksum` is given, hashes the bytes into it.
+WholeRead readWhole(hid_t file, hid_t dataset, hid_t type, hid_t space, AlignedByteVector& out,
+                    std::array<std::uint64_t, 2>* checksum, ChunkLookup lookup)
+{
+    if (out.size() <= kReadPieceSize) {
+        if (!out.empty() && H5Dread(dataset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
+            return WholeRead::Failed;
+        if (checksum)
+            *checksum = checksumOf(out);
+        return WholeRead::Done;
+    }
+    std::optional<PipelinedChecksum> hashing;
+    if (checksum)
+        hashing.emplace(out.data(), kContentHashSeed);
+    const auto landed = [&hashing](std::uint64_t byteCount) {
+        if (hashing)
+            hashing->landed(byteCount);
+    };
+    // Raw data still held by the library (a write not yet flushed) would be
+    // missed by reads past it.
+    if (isOpenForWriting(file) && H5Fflush(file, H5F_SCOPE_LOCAL) < 0)
+        return WholeRead::Failed;
+    const int descriptor = rawFileDescriptor(file);
+    const std::vector<FileExtent> extents =
+        descriptor >= 0 ? rawExtents(file, dataset, out.size(), lookup) : std::vector<FileExtent>();
+    const bool read = extents.empty() ? readPiecesThroughLibrary(dataset, type, space, out, landed)
+                                      : readPiecesDirectly(descriptor, extents, out, landed);
+    if (!read)
+        return WholeRead::Failed;
+    if (checksum)
+        *checksum = hashing->finish();
+    const bool assumed = lookup == ChunkLookup::AssumeOneRun && extents.size() == 1;
+    return assumed ? WholeRead::DoneAssumingOneRun : WholeRead::Done;
 }
 
 // Entries are read and written whole, one chunk after the other: going
@@ -473,9 +544,23 @@ ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, 
                    ? ReadResult::Ok
                    : ReadResult::Failed;
     }
-    if (size && H5Dread(dataset.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
+    const StoredChecksum stored = storedChecksum(dataset.get());
+    if (stored.kind == StoredChecksum::Unknown)
         return ReadResult::Failed;
-    return verifyChecksum(dataset.get(), out);
+    if (stored.kind == StoredChecksum::Absent)
+        return readWhole(file, dataset.get(), type.get(), space.get(), out, nullptr, ChunkLookup::EveryChunk)
+                       == WholeRead::Failed
+                   ? ReadResult::Failed
+                   : ReadResult::Ok;
+    // Looking up every chunk of a large entry costs about a sixth of reading
+    // it; the checksum tells whether the chunks formed one run after all.
+    std::array<std::uint64_t, 2> actual{0, 0};
+    WholeRead read = readWhole(file, dataset.get(), type.get(), space.get(), out, &actual, ChunkLookup::AssumeOneRun);
+    if (read == WholeRead::DoneAssumingOneRun && stored.kind == StoredChecksum::Present && actual != stored.words)
+        read = readWhole(file, dataset.get(), type.get(), space.get(), out, &actual, ChunkLookup::EveryChunk);
+    if (read == WholeRead::Failed)
+        return ReadResult::Failed;
+    return verifyChecksum(stored, actual);
 }
 
 QStringList datasetPaths(hid_t file)

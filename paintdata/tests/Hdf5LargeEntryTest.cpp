@@ -1,0 +1,244 @@
+// Entries larger than one read piece: read with positioned reads while a pool
+// thread hashes them, or through the library when the file is not laid out
+// for that.
+#include "ArchiveTestSupport.h"
+
+#include "paintdata/archive/ArchiveRegistry.h"
+#include "paintdata/archive/Hdf5Archive.h"
+#include "paintdata/archive/Hdf5Container.h"
+#include "paintdata/archive/Hdf5RawExtents.h"
+#include "zdkqt/MurmurHash.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace Zdk {
+namespace {
+
+using namespace ArchiveTesting;
+
+constexpr int MiB = 1 << 20;
+constexpr hsize_t kChunk = hdf5::kChunkSize;
+
+QByteArray randomBytes(int size, unsigned seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::mt19937 random(seed);
+    for (char& byte : bytes)
+        byte = char(random());
+    return bytes;
+}
+
+class Hdf5LargeEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        path = temp.path() + QStringLiteral("/project.wmr");
+        url = QUrl::fromLocalFile(path);
+    }
+
+    std::unique_ptr<Hdf5Archive> openArchive(ArchiveAccessMode mode)
+    {
+        auto archive = std::make_unique<Hdf5Archive>(url, mode);
+        if (!archive->registerArchive())
+            return nullptr;
+        return archive;
+    }
+
+    // Runs `work` on a new file created with the library directly, as another
+    // tool would write it.
+    void withNewRawFile(const std::function<void(hid_t)>& work, hid_t creation = H5P_DEFAULT)
+    {
+        {
+            // Lets the archive code set the library up first.
+            Hdf5Archive probe(QUrl::fromLocalFile(temp.path() + QStringLiteral("/probe.wmr")), ArchiveAccessMode::ReadWrite);
+            probe.isValid();
+        }
+        QMutexLocker locker(&hdf5::hdf5Mutex());
+        const hid_t file = H5Fcreate(path.toUtf8().constData(), H5F_ACC_TRUNC, creation, H5P_DEFAULT);
+        ASSERT_GE(file, 0);
+        work(file);
+        H5Fclose(file);
+    }
+
+    // A chunked byte dataset whose chunks are written in `order`, each
+    // allocated where the file ends at that moment.
+    static void writeChunksInOrder(hid_t file, const char* name, const QByteArray& bytes, const std::vector<hsize_t>& order,
+                                   bool withChecksum)
+    {
+        const hsize_t extent = hsize_t(bytes.size());
+        const hsize_t unlimited = H5S_UNLIMITED;
+        const hid_t space = H5Screate_simple(1, &extent, &unlimited);
+        const hid_t creation = H5Pcreate(H5P_DATASET_CREATE);
+        H5Pset_chunk(creation, 1, &kChunk);
+        const hid_t dataset = H5Dcreate2(file, name, H5T_STD_U8BE, space, H5P_DEFAULT, creation, H5P_DEFAULT);
+        ASSERT_GE(dataset, 0);
+        for (const hsize_t chunk : order) {
+            const hsize_t start = chunk * kChunk;
+            const hsize_t count = std::min<hsize_t>(kChunk, extent - start);
+            const hid_t memory = H5Screate_simple(1, &count, nullptr);
+            H5Sselect_hyperslab(space, H5S_SELECT_SET, &start, nullptr, &count, nullptr);
+            ASSERT_GE(H5Dwrite(dataset, H5T_NATIVE_UCHAR, memory, space, H5P_DEFAULT, bytes.constData() + start), 0);
+            H5Sclose(memory);
+        }
+        if (withChecksum) {
+            std::uint64_t hash[2] = {};
+            murmurHash3_x64_128(bytes.constData(), std::uint64_t(bytes.size()), kContentHashSeed, hash);
+            const unsigned long long words[2] = {hash[0], hash[1]};
+            const hsize_t two = 2;
+            const hid_t attributeSpace = H5Screate_simple(1, &two, nullptr);
+            const hid_t attribute = H5Acreate2(dataset, hdf5::kChecksumAttribute, H5T_STD_U64BE, attributeSpace, H5P_DEFAULT,
+                                               H5P_DEFAULT);
+            H5Awrite(attribute, H5T_NATIVE_ULLONG, words);
+            H5Aclose(attribute);
+            H5Sclose(attributeSpace);
+        }
+        H5Dclose(dataset);
+        H5Pclose(creation);
+        H5Sclose(space);
+    }
+
+    static std::vector<hsize_t> inOrder(const QByteArray& bytes)
+    {
+        std::vector<hsize_t> order((hsize_t(bytes.size()) + kChunk - 1) / kChunk);
+        std::iota(order.begin(), order.end(), hsize_t(0));
+        return order;
+    }
+
+    ArchiveRegistry registry;
+    QTemporaryDir temp;
+    QString path;
+    QUrl url;
+};
+
+TEST_F(Hdf5LargeEntryTest, LargeEntriesReadBackWhole)
+{
+    // Just past one piece, whole pieces, and a length that ends inside a chunk.
+    const std::vector<int> sizes = {2 * MiB + 1, 4 * MiB, 5 * MiB + 3};
+    {
+        auto archive = openArchive(ArchiveAccessMode::ReadWrite);
+        ASSERT_TRUE(archive);
+        for (const int size : sizes) {
+            const QUrl entry(QStringLiteral("layers/%1.bin").arg(size));
+            ASSERT_TRUE(writeEntry(*archive, entry, randomBytes(size, unsigned(size))));
+            // Read back from the file still open for writing.
+            EXPECT_EQ(readEntry(*archive, entry), randomBytes(size, unsigned(size))) << size;
+        }
+    }
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    for (const int size : sizes) {
+        const QUrl entry(QStringLiteral("layers/%1.bin").arg(size));
+        EXPECT_EQ(readEntry(*archive, entry), randomBytes(size, unsigned(size))) << size;
+        QIODevice* device = archive->open(entry, QIODevice::ReadOnly);
+        ASSERT_TRUE(device);
+        EXPECT_EQ(device->readAll(), randomBytes(size, unsigned(size))) << size;
+        archive->closeEntry(device);
+    }
+    EXPECT_FALSE(archive->isPotentiallyCorrupted());
+}
+
+TEST_F(Hdf5LargeEntryTest, ChangedByteOfALargeEntryIsReportedAsInvalidChecksum)
+{
+    const QByteArray original = randomBytes(5 * MiB + 3, 11);
+    {
+        auto archive = openArchive(ArchiveAccessMode::ReadWrite);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(writeEntry(*archive, relative("paint/document.bin"), original));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+    // The first byte, the first of the second piece, and the last one.
+    for (const int position : {0, 2 * MiB, original.size() - 1}) {
+        const int patternStart = std::min(position, original.size() - 64);
+        const int at = stored.indexOf(original.mid(patternStart, 64)) + (position - patternStart);
+        ASSERT_GE(at, position - patternStart);
+        QByteArray damaged = stored;
+        damaged[at] = char(damaged[at] ^ 0x10);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+
+        auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+        ASSERT_TRUE(archive);
+        MessageCapture capture;
+        EXPECT_FALSE(archive->readAll(relative("paint/document.bin"))) << position;
+        EXPECT_EQ(archive->open(relative("paint/document.bin"), QIODevice::ReadOnly), nullptr) << position;
+        EXPECT_TRUE(capture.contains(QStringLiteral("invalid checksum"))) << position;
+        EXPECT_TRUE(archive->isPotentiallyCorrupted());
+    }
+}
+
+TEST_F(Hdf5LargeEntryTest, TruncatedLargeEntryFailsWithoutCrashing)
+{
+    const QByteArray original = randomBytes(5 * MiB, 5);
+    {
+        auto archive = openArchive(ArchiveAccessMode::ReadWrite);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(writeEntry(*archive, relative("document.bin"), original));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int middle = int(file.readAll().indexOf(original.mid(3 * MiB, 64)));
+    ASSERT_GT(middle, 0);
+    ASSERT_TRUE(file.resize(middle));
+    file.close();
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    if (!archive)
+        return;
+    EXPECT_FALSE(archive->readAll(relative("document.bin")));
+}
+
+// Chunks 1 and 2 trade places in the file while the first and the last lie
+// where one run would put them, so only the chunk index tells the true order.
+TEST_F(Hdf5LargeEntryTest, ChunksStoredOutOfOrderReadInTheirOrder)
+{
+    const QByteArray bytes = randomBytes(3 * MiB + 100, 3);
+    std::vector<hsize_t> order = inOrder(bytes);
+    std::swap(order[1], order[2]);
+    withNewRawFile([&](hid_t file) {
+        writeChunksInOrder(file, "checked.bin", bytes, order, true);
+        writeChunksInOrder(file, "foreign.bin", bytes, order, false);
+    });
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    MessageCapture capture;
+    EXPECT_EQ(readEntry(*archive, relative("checked.bin")), bytes);
+    EXPECT_EQ(readEntry(*archive, relative("foreign.bin")), bytes);
+    EXPECT_FALSE(capture.contains(QStringLiteral("invalid checksum")));
+    EXPECT_FALSE(archive->isPotentiallyCorrupted());
+}
+
+// Chunks never written read as the fill value, which only the library knows:
+// such entries are read through it.
+TEST_F(Hdf5LargeEntryTest, EntriesWithUnwrittenChunksReadThroughTheLibrary)
+{
+    QByteArray sparse = randomBytes(3 * MiB, 9);
+    std::vector<hsize_t> order = inOrder(sparse);
+    order.erase(order.begin() + 5);
+    std::fill(sparse.begin() + 5 * kChunk, sparse.begin() + 6 * kChunk, '\0');
+    const QByteArray padding = randomBytes(MiB, 10);
+    withNewRawFile([&](hid_t file) {
+        writeChunksInOrder(file, "sparse.bin", sparse, order, true);
+        // The archive refuses entries longer than the file.
+        writeChunksInOrder(file, "padding.bin", padding, inOrder(padding), false);
+    });
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(readEntry(*archive, relative("sparse.bin")), sparse);
+    EXPECT_FALSE(archive->isPotentiallyCorrupted());
+}
+
+} // namespace
+} // namespace Zdk
