@@ -2,7 +2,7 @@
 // The about box: the application's name, version and revision, the versions
 // of its components, release notes, rights and legal notices; every version
 // can be copied to the clipboard.
-#include "app/seams/CoreApplication.h"
+#include "app/VersionInfo.h"
 
 #include <QDialog>
 

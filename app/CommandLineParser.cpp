@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 
 #include "app/seams/MessageBox.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -168,7 +169,7 @@ CommandLineParser::Result CommandLineParser::process(const QStringList& argument
             errorText = translate("Mesh path: unsupported file format.");
             return Invalid;
         }
-        settings_.meshUrl = QUrl::fromLocalFile(value(mesh_));
+        settings_.mesh_url = QUrl::fromLocalFile(value(mesh_));
     }
     if (isSet(meshMap_)) {
         QList<QUrl> maps;
@@ -180,18 +181,18 @@ CommandLineParser::Result CommandLineParser::process(const QStringList& argument
             }
             maps << QUrl::fromLocalFile(map);
         }
-        settings_.meshMapUrls = maps;
+        settings_.mesh_map_urls = maps;
     }
     if (isSet(splitByUdim_))
-        settings_.uvTileWorkflow = 1;
-    setRunTimeFeatureEnabled(3, true);
-    setRunTimeFeatureEnabled(5, !isSet(disablePython_));
-    setRunTimeFeatureEnabled(6, isSet(enableBackendRecording_));
-    setRunTimeFeatureEnabled(9, isSet(enableWarpTangents_));
-    setRunTimeFeatureEnabled(10, !isSet(disableReuseTextureCache_));
-    setRunTimeFeatureEnabled(11, isSet(exportUsdAscii_));
+        settings_.project_workflow = TextureSetPerUVTile;
+    setRunTimeFeatureEnabled(AutoUnwrap, true);
+    setRunTimeFeatureEnabled(Python, !isSet(disablePython_));
+    setRunTimeFeatureEnabled(BackendRecording, isSet(enableBackendRecording_));
+    setRunTimeFeatureEnabled(WarpTangents, isSet(enableWarpTangents_));
+    setRunTimeFeatureEnabled(ReuseTextureCache, !isSet(disableReuseTextureCache_));
+    setRunTimeFeatureEnabled(ExportUsdAscii, isSet(exportUsdAscii_));
     if (isSet(exportPath_))
-        settings_.exportPath = QUrl::fromLocalFile(value(exportPath_));
+        settings_.export_path = QUrl::fromLocalFile(value(exportPath_));
     const QStringList positional = positionalArguments();
     if (positional.size() > 1) {
         errorText = translate("Can only specify one project path!");
@@ -199,17 +200,17 @@ CommandLineParser::Result CommandLineParser::process(const QStringList& argument
     }
     if (positional.size() == 1)
         projectPath_ = QUrl::fromLocalFile(positional.first());
-    setRunTimeFeatureEnabled(0, !isSet(disableTessellation_));
-    setRunTimeFeatureEnabled(1, isSet(forceDxr_));
-    setRunTimeFeatureEnabled(2, isSet(forceOptix_));
-    const unsigned fromEnvironment = parseMegabytes(qEnvironmentVariable("MATTRA_TINTOR_VRAM_BUDGET", QStringLiteral("0")));
+    setRunTimeFeatureEnabled(Tessellation, !isSet(disableTessellation_));
+    setRunTimeFeatureEnabled(ForceDxr, isSet(forceDxr_));
+    setRunTimeFeatureEnabled(ForceOptix, isSet(forceOptix_));
+    const unsigned fromEnvironment = vramBudgetOverrideFromEnvironment();
     const unsigned fromOption = parseMegabytes(value(vramBudget_));
     setVramBudgetOverride(fromOption != 0 ? fromOption : fromEnvironment);
-    setRunTimeFeatureEnabled(4, isEnabled(debug_));
-    setRunTimeFeatureEnabled(8, true);
-    setRunTimeFeatureEnabled(12, !isSet(enableRemoteScripting_) && !isSet(disableVersionChecking_)
+    setRunTimeFeatureEnabled(DebugMode, isEnabled(debug_));
+    setRunTimeFeatureEnabled(CorvaneInterop, true);
+    setRunTimeFeatureEnabled(VersionChecking, !isSet(enableRemoteScripting_) && !isSet(disableVersionChecking_)
                                      && !qEnvironmentVariableIsSet("ZDK_TINTOR_SKIP_CHECK_FOR_UPDATES"));
-    setWriteResourcesAnalyticsName(isSet(writeResourcesAnalyticsName_));
+    setResourcesAnalyticsNameEnabled(isSet(writeResourcesAnalyticsName_));
     return Continue;
 }
 

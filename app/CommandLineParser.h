@@ -2,7 +2,7 @@
 // The application's command-line options: validation, run-time feature
 // switches, the VRAM budget override, the project to create or open, and the
 // help, version and error boxes.
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/ProjectLoadingOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -39,7 +39,7 @@ public:
 
     int exitCode() const { return exitCode_; }
     QUrl projectPath() const { return projectPath_; }
-    const ProjectCreationSettings& projectCreationSettings() const { return settings_; }
+    const ProjectLoadingOptions& projectCreationSettings() const { return settings_; }
 
     // The full build version string shown by the version box and the about box.
     static QString fullVersionString();
@@ -47,7 +47,7 @@ public:
 private:
     friend bool runCommandLineParser(CommandLineParser& parser, const QStringList& arguments);
     int exitCode_ = 0;
-    ProjectCreationSettings settings_;
+    ProjectLoadingOptions settings_;
     QUrl projectPath_;
     QCommandLineOption help_;
     QCommandLineOption version_;

@@ -1,7 +1,7 @@
 #pragma once
 // The versions of the components listed in the about box: the material
 // engine, the bakers and the automatic-unwrap library.
-#include "app/seams/CoreApplication.h"
+#include "app/VersionInfo.h"
 
 #include <vector>
 

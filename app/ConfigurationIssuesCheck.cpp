@@ -3,7 +3,7 @@
 #include "app/ConfigurationIssuesDialog.h"
 #include "app/KxGuiApplication_.h"
 #include "app/ProductInfo.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
 #include "app/seams/LogManager.h"
 #include "platform/gpu_adapters.h"
 #include "zdkqt/TempDirEntry.h"

@@ -1,7 +1,7 @@
 #include "app/GeneralSettings_.h"
 
 #include "app/InterfaceLanguage.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/SharedWidgets.h"
 #include "app/seams/SparseVirtualTexturing.h"
@@ -348,7 +348,7 @@ QWidget* GeneralSettings_::createWidget()
     scalingLabel->setToolTip(scalingTip);
     connect(f.viewportScaling, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         const int factor = form_->viewportScaling->itemData(index).toInt();
-        setViewportDownscale(factor != 0 ? std::optional<int>(factor) : std::nullopt);
+        setViewportResolutionDivisor(factor != 0 ? std::optional<int>(factor) : std::nullopt);
     });
     refreshPreviewShader();
     return f.page;
@@ -459,7 +459,7 @@ void GeneralSettings_::load(QSettings& settings)
     setPreviewsLocalCachePath(settings.value(QStringLiteral("PREVIEWS_LOCAL_CACHE_PATH")).toString());
     setPendingTemporaryDirectory(nullptr);
     const int downscale = settings.value(QStringLiteral("VIEWPORT_DOWNSCALE"), 0).toInt();
-    setViewportDownscale(downscale != 0 ? std::optional<int>(downscale) : std::nullopt);
+    setViewportResolutionDivisor(downscale != 0 ? std::optional<int>(downscale) : std::nullopt);
     f.viewportScaling->setCurrentIndex(f.viewportScaling->findData(downscale));
     loadedOnce_ = true;
 }
@@ -539,7 +539,7 @@ bool GeneralSettings_::save(QSettings& settings)
         TempDirManager_::instance()->setTempDir(std::move(pendingTempDir_));
     pendingTempDir_.reset();
     refreshTemporaryFolder();
-    const std::optional<int> downscale = viewportDownscale();
+    const std::optional<int> downscale = viewportResolutionDivisor();
     settings.setValue(QStringLiteral("VIEWPORT_DOWNSCALE"), downscale.value_or(0));
     return noRestart;
 }

@@ -4,7 +4,7 @@
 
 #include "app/DockWidgetsQuickButtonsManager.h"
 #include "app/ShortcutSettings_.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -21,6 +21,7 @@ class QUndoView;
 
 namespace Zdk {
 
+class CoreServices;
 class DockWidgetsBehavior;
 class DockWidgetsQuickButtonsManager;
 class KeyboardShortcutsBlocker;
@@ -57,6 +58,7 @@ public:
     QMenu* menuFor(ActionLocation location, int& group) const;
 
     KxGuiApplication_* owner = nullptr;
+    std::unique_ptr<CoreServices> coreServices;
     std::unique_ptr<KxMainWindow> mainWindow;
     ProxyStyle* proxyStyle = nullptr;
     QMap<int, QMenu*> menus;

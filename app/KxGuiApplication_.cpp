@@ -7,7 +7,9 @@
 #include "app/ProxyStyle.h"
 #include "app/ShortcutSettings_.h"
 #include "app/StatusLogger.h"
-#include "app/seams/CoreApplication.h"
+#include "app/CoreServices.h"
+#include "kxapplicationstate/ApplicationSerialQueue.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
 #include "app/seams/MessageBox.h"
 #include "app/seams/SharedWidgets.h"
 
@@ -52,8 +54,10 @@ KxGuiApplication_::KxGuiApplication_(ecs::World& world)
     : impl_(new Impl_(this))
 {
     qApp->installEventFilter(this);
-    if (KxCoreApplication_::instance() == nullptr)
-        new KxCoreApplication_(world);
+    if (KxCoreApplication_::instance() == nullptr) {
+        new KxCoreApplication_(&world);
+        impl_->coreServices = std::make_unique<CoreServices>(*KxCoreApplication_::instance());
+    }
     KxCoreApplication_* core = KxCoreApplication_::instance();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     connect(core, &KxCoreApplication_::applicationStarted, this,
@@ -171,6 +175,8 @@ KxGuiApplication_::KxGuiApplication_(ecs::World& world)
 KxGuiApplication_::~KxGuiApplication_()
 {
     impl_->shortcutsBlocker.reset();
+    // The archives leave the registry before the core application ends it.
+    impl_->coreServices.reset();
     delete KxCoreApplication_::instance();
     delete impl_;
 }

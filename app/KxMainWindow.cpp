@@ -1,7 +1,9 @@
 #include "app/KxMainWindow.h"
 
 #include "app/CloseListener.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
+#include "paintdata/archive/AbstractArchive.h"
 #include "app/seams/LogManager.h"
 #include "zdkqt/DebugStreams.h"
 
@@ -427,7 +429,7 @@ void KxMainWindow::WindowTitleManager::onArchiveChanged()
         projectTitle_.clear();
     } else {
         projectTitle_ = project->displayName();
-        if (project->archive() != nullptr && !project->archive()->isWritable(QUrl()))
+        if (project->archive() != nullptr && project->archive()->isReadOnly())
             projectTitle_ = QStringLiteral("%1 (%2)").arg(projectTitle_, KxMainWindow::tr("Read only"));
     }
     refresh();

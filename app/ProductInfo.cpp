@@ -1,6 +1,6 @@
 #include "app/ProductInfo.h"
 
-#include "app/seams/CoreApplication.h"
+#include "app/VersionInfo.h"
 
 #include <QCoreApplication>
 

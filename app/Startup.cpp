@@ -25,10 +25,13 @@
 #include "app/TemporaryFolderCleanup.h"
 #include "app/ZdkApplication.h"
 #include "app/ZdkSplashScreen.h"
-#include "app/seams/CoreApplication.h"
+#include "app/VersionInfo.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/MessageBox.h"
 #include "ecs/World.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/RunTimeInfoReport.h"
+#include "kxapplicationstate/SystemInfo.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/Rgb.h"
 #include "zdkqt/SingleInstance.h"
@@ -212,9 +215,13 @@ int runAtelion(int argc, char** argv)
     dbgInfo(QStringLiteral("Main")).noquote()
         << QStringLiteral("%1 launched with the following command line arguments: ").arg(QStringLiteral("Mattra 3D Tintor"))
         << commandLineText(argc, argv);
-    const SystemMemoryInfo memory = systemMemoryInfo();
-    if (const QString warning = pagingFileWarning(memory.pagingFileMaxBytes, memory.pagingFileText); !warning.isEmpty())
+    logSoftwareInfo();
+    logSystemInfo();
+    const SystemInfo memory = systemMemoryInfo();
+    if (const QString warning = pagingFileWarning(memory.swap, memory.swapText); !warning.isEmpty())
         logWarning(QStringLiteral("Main"), warning);
+    // Stands in for the renderer's GL initialisation, which reports the same.
+    reportGraphicsFromOffscreenContext();
 
     ConfigurationIssuesCheck configurationIssuesCheck(!parser.isRemoteScriptingEnabled());
     QObject::connect(core, &KxCoreApplication_::mainLoopStarted, &configurationIssuesCheck,

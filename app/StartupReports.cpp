@@ -20,10 +20,10 @@ QString commandLineText(int argc, char** argv)
     return arguments.join(QLatin1Char(','));
 }
 
-QString pagingFileWarning(std::uint64_t pagingFileMaxBytes, const QString& pagingFileText)
+QString pagingFileWarning(std::int64_t pagingFileMaxBytes, const QString& pagingFileText)
 {
-    constexpr std::uint64_t minimum = std::uint64_t(16) << 30;
-    if (pagingFileMaxBytes >= minimum)
+    constexpr std::int64_t minimum = std::int64_t(16) << 30;
+    if (pagingFileMaxBytes < 0 || pagingFileMaxBytes >= minimum)
         return QString();
     return QStringLiteral("The current paging file maximum size is too low: %1 (minimum: %2 MB).\n   %3 can exceed virtual "
                           "memory limits when doing a high resolution computation.\n   See ")

@@ -14,8 +14,9 @@ namespace Zdk {
 QString environmentReport(const QByteArray& heading, const std::vector<std::pair<QByteArray, QByteArray>>& pairs);
 // The arguments after the program name, joined with ",".
 QString commandLineText(int argc, char** argv);
-// The warning about a small paging file, or an empty text when it is large enough.
-QString pagingFileWarning(std::uint64_t pagingFileMaxBytes, const QString& pagingFileText);
+// The warning about a small paging file, or an empty text when it is large
+// enough or not bounded (a negative size).
+QString pagingFileWarning(std::int64_t pagingFileMaxBytes, const QString& pagingFileText);
 // The cache budget of the resources loader for a usable memory size.
 std::uint64_t loaderCacheBudget(std::uint64_t usableMemory);
 // The key of the core application's "editing" state property.

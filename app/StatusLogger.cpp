@@ -1,6 +1,6 @@
 #include "app/StatusLogger.h"
 
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
 #include "app/seams/MessageBox.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/TempDirManager.h"

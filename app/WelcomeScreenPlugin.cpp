@@ -2,7 +2,8 @@
 
 #include "app/KxGuiApplication_.h"
 #include "app/ProductInfo.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/OnboardingPanel.h"
 #include "zdkqt/ApplicationPaths.h"
 #include "zdkqt/DebugStreams.h"
@@ -240,7 +241,7 @@ WelcomeScreenPlugin::WelcomeScreenPlugin(QObject* projectManagement, bool showAt
 
 bool WelcomeScreenPlugin::onboardingPanelsAvailable()
 {
-    return isRunTimeFeatureEnabled(12);
+    return isRunTimeFeatureEnabled(VersionChecking);
 }
 
 OnboardingPanel* WelcomeScreenPlugin::showWelcomePanel(const QString& language, bool /*automatic*/)

@@ -1,4 +1,5 @@
 #include "app/CommandLineParser.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/tests/IsolatedHome.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST(CommandLineParser, SingleDashOptionEnablesDebug)
     QString error;
     ASSERT_EQ(parser.process({QStringLiteral("atelion"), QStringLiteral("-debug")}, error), CommandLineParser::Continue);
     EXPECT_TRUE(parser.isDebug());
-    EXPECT_TRUE(isRunTimeFeatureEnabled(4));
+    EXPECT_TRUE(isRunTimeFeatureEnabled(DebugMode));
 }
 
 TEST(CommandLineParser, VramBudgetPrefersOptionThenEnvironment)
@@ -77,7 +78,7 @@ TEST(CommandLineParser, EmptySkipVariableStillTurnsUpdateCheckOff)
     CommandLineParser parser;
     QString error;
     parser.process({QStringLiteral("atelion")}, error);
-    EXPECT_FALSE(isRunTimeFeatureEnabled(12));
+    EXPECT_FALSE(isRunTimeFeatureEnabled(VersionChecking));
     qunsetenv("ZDK_TINTOR_SKIP_CHECK_FOR_UPDATES");
 }
 

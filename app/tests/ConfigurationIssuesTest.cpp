@@ -3,7 +3,7 @@
 #include "app/KxGuiApplication_.h"
 #include "app/ShortcutSettings_.h"
 #include "app/Startup.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
 #include "app/tests/IsolatedHome.h"
 #include "app/tests/LogCapture.h"
 

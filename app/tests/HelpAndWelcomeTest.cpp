@@ -7,7 +7,9 @@
 #include "app/ShortcutSettings_.h"
 #include "app/Startup.h"
 #include "app/WelcomeScreenPlugin.h"
-#include "app/seams/CoreApplication.h"
+#include "app/VersionInfo.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/OnboardingPanel.h"
 #include "app/seams/SharedWidgets.h"
 #include "app/tests/IsolatedHome.h"
@@ -75,7 +77,7 @@ protected:
     {
         registerApplicationResources();
         QSettings().clear();
-        setRunTimeFeatureEnabled(12, true);
+        setRunTimeFeatureEnabled(VersionChecking, true);
         SingletonHolder<ShortcutSettings_>::create();
         KxGuiApplicationHolder::create(world_);
         gui_ = KxGuiApplication_::instance();
@@ -111,7 +113,7 @@ TEST_F(ShellMenusTest, HelpMenuOffersOnboardingEntriesOnlyWhenAvailable)
         for (const char* entry : {"Welcome...", "What's new...", "Home screen...", "About Mattra 3D Tintor..."})
             EXPECT_TRUE(texts.contains(QLatin1String(entry))) << entry;
     }
-    setRunTimeFeatureEnabled(12, false);
+    setRunTimeFeatureEnabled(VersionChecking, false);
     HelpMenu help(nullptr, QStringLiteral("en"));
     const QStringList texts = helpTexts();
     for (const char* entry : {"Welcome...", "What's new...", "Home screen..."})
@@ -251,12 +253,12 @@ TEST_F(ShellMenusTest, WhatsNewFollowsTheStoredVersion)
 
 TEST_F(ShellMenusTest, PanelsOffTouchNoKeyAndAChosenHiddenUiSurvivesAPanel)
 {
-    setRunTimeFeatureEnabled(12, false);
+    setRunTimeFeatureEnabled(VersionChecking, false);
     runWelcomeScreenStartup(QStringLiteral("en"), nullptr);
     EXPECT_TRUE(QSettings().childGroups().isEmpty());
     EXPECT_EQ(WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false), nullptr);
 
-    setRunTimeFeatureEnabled(12, true);
+    setRunTimeFeatureEnabled(VersionChecking, true);
     gui_->hideUIAction()->setChecked(true);
     OnboardingPanel* first = WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false);
     OnboardingPanel* second = WelcomeScreenPlugin::showWhatsNewPanel(QStringLiteral("en"), false);

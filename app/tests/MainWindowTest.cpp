@@ -4,7 +4,8 @@
 #include "app/LogConsole.h"
 #include "app/ShortcutSettings_.h"
 #include "app/Startup.h"
-#include "app/seams/CoreApplication.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
 #include "app/tests/IsolatedHome.h"
 
 #include <QAction>
