@@ -1,3 +1,4 @@
+#include "uvsdk/util/ParallelSort.h"
 #include "uvsdk/util/PolynomialSolvers.h"
 #include "uvsdk/util/RangePartition.h"
 #include "uvsdk/util/RayRecords.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 using namespace utilities;
@@ -102,6 +104,47 @@ TEST(ThreadPool, ParallelForCoversEveryIndexOnceAndCarriesTheFirstFailure)
                                              throw std::runtime_error("first range");
                                      }),
                  std::runtime_error);
+}
+
+TEST(ThreadPool, ParallelForFromAWorkerOfTheSamePoolRunsOnThatWorker)
+{
+    // With one worker, waiting on the pool from inside it would never return.
+    thread::ThreadPool pool(1);
+    std::vector<int> hits(1000, 0);
+    thread::TaskHandle handle = pool.submit([&] {
+        thread::parallelFor(pool, hits.size(), 16, [&](std::uint64_t b, std::uint64_t e, std::size_t) {
+            for (std::uint64_t i = b; i < e; ++i)
+                ++hits[i];
+        });
+    });
+    handle.get();
+    EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int h) { return h == 1; }));
+}
+
+TEST(ParallelSort, OrdersLikeASequentialSortWhateverTheInput)
+{
+    thread::ThreadPool pool(3);
+    std::mt19937 rng(7);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        int distinctKeys; // 0: already sorted, -1: reversed
+    };
+    for (const Case& c : {Case{"empty", 0, 10}, Case{"one", 1, 10}, Case{"below the parallel size", 100, 10},
+                          Case{"random", 50000, 1 << 30}, Case{"few distinct keys", 50000, 3},
+                          Case{"one key", 50000, 1}, Case{"already sorted", 50000, 0}, Case{"reversed", 50000, -1}}) {
+        std::vector<std::pair<int, int>> values(c.size);
+        for (std::size_t i = 0; i < c.size; ++i) {
+            const int key = c.distinctKeys > 0 ? static_cast<int>(rng() % static_cast<unsigned>(c.distinctKeys))
+                            : c.distinctKeys == 0 ? static_cast<int>(i)
+                                                  : -static_cast<int>(i);
+            values[i] = {key, static_cast<int>(i)};
+        }
+        std::vector<std::pair<int, int>> expected = values;
+        std::sort(expected.begin(), expected.end());
+        thread::parallelSort(pool, values, std::less<std::pair<int, int>>(), 64);
+        EXPECT_EQ(values, expected) << c.name;
+    }
 }
 
 TEST(PolynomialSolvers, RootsInTheDocumentedOrder)
