@@ -157,7 +157,13 @@ std::vector<mesh::Halfedge*> cheapestLoopFrom(const mesh::Mesh& chart, const Edg
 {
     const mesh::SourceMesh& mesh = chart.chartEngine()->sourceMesh();
     EdgeCost cost(mesh, weights);
-    ShortestPathTree tree(chart, cost, true);
+    // Boundary edges are free to walk, so every boundary loop hangs off the
+    // tree as if it were contracted to a point: the interior edges left to the
+    // dual tree then close exactly 2 x genus loops. A tree over interior
+    // edges only would take interior edges between boundary vertices from
+    // the dual tree and, once a chart has a long boundary, leave no loop at
+    // all (the second handle of a genus-2 chart was never found).
+    ShortestPathTree tree(chart, cost, false);
     tree.grow(root);
 
     std::vector<std::uint8_t> marks(mesh.nbHalfedges(), 0);
@@ -236,7 +242,8 @@ std::vector<mesh::Halfedge*> cheapestLoopFrom(const mesh::Mesh& chart, const Edg
         const bool separates = flood.meet(*closing->face(), *closing->opposite()->face(), marks, kLoopEdge) != 0;
         for (mesh::Halfedge* h : loop) {
             marks[mesh.halfedgeIndex(h)] &= static_cast<std::uint8_t>(~kLoopEdge);
-            marks[mesh.halfedgeIndex(h->opposite())] &= static_cast<std::uint8_t>(~kLoopEdge);
+            if (h->opposite())
+                marks[mesh.halfedgeIndex(h->opposite())] &= static_cast<std::uint8_t>(~kLoopEdge);
         }
         if (!separates)
             return loop;

@@ -87,7 +87,7 @@ namespace cut_as_disk {
 // Chart vertices by ascending score; equal scores keep the list order.
 std::vector<mesh::Vertex*> sortVerticesByScore(const mesh::Mesh& chart, const EdgeWeights& weights);
 // The cheapest non-separating loop made of a shortest-path tree from `root`
-// (over interior edges) closed by one edge that neither the tree nor a dual
+// (boundary edges walked for free) closed by one edge that neither the tree nor a dual
 // spanning tree uses; empty when there is none.
 std::vector<mesh::Halfedge*> cheapestLoopFrom(const mesh::Mesh& chart, const EdgeWeights& weights,
                                               const mesh::Vertex& root);

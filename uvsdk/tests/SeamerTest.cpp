@@ -1,4 +1,5 @@
 #include "MeshFixtures.h"
+#include "SeamFixtures.h"
 
 #include "plessa_sdk.h"
 #include "uvsdk/mesh/ChartEngine.h"
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 using meshtest::InputMesh;
 
@@ -204,4 +206,60 @@ TEST(CutAsDisk, DisksAndClosedSpheresAreLeftAloneAndHolesAreJoined)
     seam::CutAsDiskNone none(untouched.scene, untouched.chart(), unitWeights);
     EXPECT_EQ(none.cutChart(), 0);
     EXPECT_EQ(untouched.cuts, 0);
+}
+
+namespace {
+
+// Every chart a topological disk: genus 0, one boundary loop, Euler
+// characteristic 1.
+void expectEveryChartADisk(mesh::ChartEngine& engine, const std::string& what)
+{
+    for (std::uint32_t i = 0; i < engine.nbCharts(); ++i) {
+        const mesh::ChartTopology t = mesh::computeChartTopology(*engine.charts()[i]);
+        EXPECT_EQ(t.genus, 0) << what << " chart " << i;
+        EXPECT_EQ(t.B, 1u) << what << " chart " << i;
+        EXPECT_EQ(t.euler, 1) << what << " chart " << i;
+    }
+}
+
+} // namespace
+
+TEST(CutAsDisk, TripleTorusBecomesADiskUnderEveryCuttingStrategy)
+{
+    struct Case {
+        std::uint32_t resolution;
+        float jitter;
+    };
+    for (const Case c : {Case{1, 0.f}, Case{2, 0.f}, Case{3, 0.05f}}) {
+        for (int strategy = 0; strategy < 4; ++strategy) {
+            auto slab = seamtest::piercedSlab(3, c.resolution, c.resolution == 3);
+            seamtest::jitter(*slab, c.jitter / float(c.resolution), 11);
+            Model model(*slab);
+            const std::string what = "resolution " + std::to_string(c.resolution) + " strategy " +
+                                     std::to_string(strategy);
+            const mesh::ChartTopology before = mesh::computeChartTopology(model.chart());
+            ASSERT_EQ(before.genus, 3) << what;
+            ASSERT_EQ(before.euler, -4) << what;
+            std::unique_ptr<seam::CutAsDisk> cutter;
+            if (strategy == 0)
+                cutter = std::make_unique<seam::CutAsDiskGreedy>(model.scene, model.chart(), unitWeights);
+            else if (strategy == 1)
+                cutter = std::make_unique<seam::CutAsDiskBruteForce>(model.scene, model.chart(), unitWeights);
+            else if (strategy == 2)
+                cutter = std::make_unique<seam::CutAsDiskBruteForceOnLessVisible>(model.scene, model.chart(),
+                                                                                  unitWeights);
+            else
+                cutter = std::make_unique<seam::CutAsDiskNone>(model.scene, model.chart(), unitWeights);
+            EXPECT_EQ(model.edit([&] { return cutter->cutChart(); }), 0) << what;
+            if (strategy == 3) { // the strategy that leaves charts as they are
+                EXPECT_EQ(model.cuts, 0);
+                EXPECT_EQ(mesh::computeChartTopology(model.chart()).genus, 3);
+                continue;
+            }
+            EXPECT_TRUE(model.engine().isValid()) << what;
+            EXPECT_EQ(model.engine().nbCharts(), 1u) << what;
+            EXPECT_EQ(mesh::computeChartTopology(model.chart()).F, before.F) << what;
+            expectEveryChartADisk(model.engine(), what);
+        }
+    }
 }
