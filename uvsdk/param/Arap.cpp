@@ -18,7 +18,8 @@ CotangentTriangle<T, ModeTag>::CotangentTriangle(const std::array<Vector2, 3>& p
     // cot[k] is the angle at corner k; cornerCotangents gives the same.
     cot = cornerCotangents<T>(p);
     if constexpr (std::is_same_v<ModeTag, Mode::Hybrid>)
-        weightedLength = cot[1] * edge[0].norm() + cot[2] * edge[1].norm() + cot[0] * edge[2].norm();
+        weightedSquaredLength =
+            cot[1] * edge[0].squaredNorm() + cot[2] * edge[1].squaredNorm() + cot[0] * edge[2].squaredNorm();
 }
 
 template <typename T, typename ModeTag>
@@ -46,11 +47,26 @@ CotangentTriangle<T, ModeTag>::fit(const Vector2& u0, const Vector2& u1, const V
         // A collapsed UV triangle has nothing to fit: keep it as it is.
         if (c1 == T(0) || !std::isfinite(c1))
             return Matrix2::Zero();
+        // L = s [[1, k], [-k, 1]] with k = C2 / C1; the stationary points of
+        // the fit energy
+        //   C3 (1 + k^2) s^2 - 2 s (C1 + k C2) + lambda / 2 ((1 + k^2) s^2 - 1)^2
+        // are the real roots of the cubic. When it has three (a lambda large
+        // against the triangle), two lie on the mirrored side of s = 0, where
+        // the energy is higher: the root of least energy is taken.
+        const T c3 = weightedSquaredLength;
+        const T k = c2 / c1, stretch = T(1) + k * k;
         T roots[3] = {};
-        const int count = utilities::math::solveCubic((c1 * c1 + c2 * c2) * lambda / (c1 * c1), T(0), weightedLength - lambda,
-                                                -c1, roots[0], roots[1], roots[2]);
-        const T s = count > 0 ? *std::min_element(roots, roots + count) : c1 / weightedLength;
-        const T beta = s * c2 / c1;
+        const int count = utilities::math::solveCubic((c1 * c1 + c2 * c2) * lambda / (c1 * c1), T(0), c3 - lambda, -c1,
+                                                      roots[0], roots[1], roots[2]);
+        auto energy = [&](T s) {
+            const T penalty = stretch * s * s - T(1);
+            return c3 * stretch * s * s - T(2) * s * (c1 + k * c2) + T(0.5) * lambda * penalty * penalty;
+        };
+        T s = count > 0 ? roots[0] : c1 / c3;
+        for (int r = 1; r < count; ++r)
+            if (energy(roots[r]) < energy(s))
+                s = roots[r];
+        const T beta = s * k;
         Matrix2 l;
         l << s, beta, -beta, s;
         return l;

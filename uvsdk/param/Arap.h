@@ -47,8 +47,10 @@ struct CotangentTriangle {
     std::array<T, 3> cot{};
     // edge[k] = P_k - P_(k-1).
     std::array<Vector2, 3> edge;
-    // Hybrid: cot[1] |edge[0]| + cot[2] |edge[1]| + cot[0] |edge[2]|.
-    T weightedLength = T(0);
+    // Hybrid: cot[1] |edge[0]|^2 + cot[2] |edge[1]|^2 + cot[0] |edge[2]|^2,
+    // four times the area: the rest shape's term of the fit energy, of the
+    // same dimension as the fit's correlations.
+    T weightedSquaredLength = T(0);
 
     CotangentTriangle(const std::array<Vector2, 3>& p);
     // The map that best takes the rest edges to the current UV edges.

@@ -31,7 +31,6 @@ struct Method {
     const char* name;
     Factory make;
     bool injective; // promises no flipped triangle on a disk
-    double similarityTolerance = 1e-4;
 };
 
 template <typename P>
@@ -54,9 +53,7 @@ std::vector<Method> methods()
         {"asap", factory<asap::Parameterizer<double, 64, 0>>(), false},
         {"labf", factory<linear_abf::Parameterizer<double, 64, 0>>(), false},
         {"arap", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Regular>>(2000), false},
-        // Hybrid ARAP settles up to 2% away from the exact development on
-        // these charts (an open item).
-        {"arap-hybrid", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Hybrid>>(2000), false, 3e-2},
+        {"arap-hybrid", factory<arap::Parameterizer<double, 64, 0, arap::Mode::Hybrid>>(2000), false},
     };
 }
 
@@ -89,7 +86,7 @@ TEST_P(EveryParameterizer, FlattensDevelopableChartsToASimilarityOfTheirDevelopm
         OneChart model(*developable.mesh);
         ASSERT_EQ(model.manager.chartEngines()[0]->nbCharts(), 1u);
         const std::vector<double> uvs = runOn(GetParam(), model);
-        EXPECT_LT(paramtest::similarityError(model.chart(), uvs.data(), developable), GetParam().similarityTolerance)
+        EXPECT_LT(paramtest::similarityError(model.chart(), uvs.data(), developable), 1e-4)
             << GetParam().name << " on " << name;
         EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u) << GetParam().name << " on " << name;
     }
@@ -415,4 +412,26 @@ TEST(LinearAbf, TrianglesWithoutInteriorVerticesOnlyCloseTheirAngleSums)
     UVArray uvs(6);
     ASSERT_EQ(labf.run(1.0, uvs, parameterize::NoopCallback::instance()), 0);
     EXPECT_EQ(model.chart().nbFlippedUVTriangles(uvs.data()), 0u);
+}
+
+TEST(ArapFit, HybridFitOfARotatedTriangleIsThatRotationForEveryLambda)
+{
+    using namespace parameterize::arap;
+    using V = Eigen::Vector2d;
+    // A small triangle (lambda far above its area gives the cubic three real
+    // roots) and a large one, each turned by 0.6 rad and moved.
+    for (const double size : {0.05, 3.0}) {
+        const std::array<V, 3> rest = {V(0, 0), V(size, 0), V(0.3 * size, 0.8 * size)};
+        const CotangentTriangle<double, Mode::Hybrid> hybrid(rest);
+        const CotangentTriangle<double, Mode::Regular> regular(rest);
+        const Eigen::Matrix2d turn = Eigen::Rotation2Dd(0.6).toRotationMatrix();
+        const V shift(2.0, -1.0);
+        for (const double lambda : {0.0, 1.0, 100.0}) {
+            const Eigen::Matrix2d l =
+                hybrid.fit(turn * rest[0] + shift, turn * rest[1] + shift, turn * rest[2] + shift, lambda);
+            EXPECT_TRUE(l.isApprox(turn, 1e-9)) << "size " << size << " lambda " << lambda << "\n" << l;
+        }
+        const Eigen::Matrix2d l = regular.fit(turn * rest[0] + shift, turn * rest[1] + shift, turn * rest[2] + shift, 0.0);
+        EXPECT_TRUE(l.isApprox(turn, 1e-9)) << l;
+    }
 }
