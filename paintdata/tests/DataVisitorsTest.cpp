@@ -5,6 +5,7 @@
 #include "paintdata/model/DataContext.h"
 #include "paintdata/model/FilteredVisitor.h"
 #include "paintdata/model/HashVisitor.h"
+#include "paintdata/model/ResourceUrlVisitors.h"
 #include "paintdata/model/Struct.h"
 #include "paintdata/tests/ModelTestSupport.h"
 
@@ -160,6 +161,32 @@ TEST_F(DataVisitorsTest, HashFoldsBitPatternsAndStopsStringsAtZero)
     layer.setPrimitive("label", Primitive("ab"));
     EXPECT_EQ(hashObject(stack), withZero);
     EXPECT_THROW(hashObject(Object()), DataException);
+}
+
+TEST_F(DataVisitorsTest, ResourceUrlsAreListedAndReplacedInMarkedMembersOnly)
+{
+    const Object procedural = context.createObject("DataProcedural");
+    procedural.setPrimitive("urlToVrlRes", Primitive("res://a"));
+    const Object marked = context.createObject("DataTweakResourceUrl");
+    marked.setPrimitive("value", Primitive("res://a"));
+    const Object plain = context.createObject("DataTweakByteArray");
+    plain.setPrimitive("value", Primitive("res://a"));
+    procedural.appendObject("tweaks", marked);
+    procedural.appendObject("tweaks", plain);
+
+    ResourceUrlListVisitor list;
+    procedural.accept(list);
+    EXPECT_EQ(list.urls(), (QList<QUrl>{QUrl("res://a"), QUrl("res://a")}));
+
+    RecordingListener listener(&context);
+    ResourceUpdateVisitor update(QUrl("res://a"), QUrl("res://b"));
+    procedural.accept(update);
+    EXPECT_EQ(update.replacements(), 2);
+    EXPECT_EQ(procedural.getPrimitive("urlToVrlRes").asString(), "res://b");
+    EXPECT_EQ(marked.getPrimitive("value").asString(), "res://b");
+    EXPECT_EQ(plain.getPrimitive("value").asString(), "res://a");
+    EXPECT_THAT(listener.events, ElementsAre("PrimitiveChanged DataTweakResourceUrl value",
+                                             "PrimitiveChanged DataProcedural urlToVrlRes"));
 }
 
 } // namespace
