@@ -30,6 +30,7 @@
 #include "app/seams/MessageBox.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/ProjectEditionState.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
 #include "kxapplicationstate/SystemInfo.h"
 #include "zdkqt/DebugStreams.h"
@@ -262,6 +263,8 @@ int runAtelion(int argc, char** argv)
 
     SingletonHolder<SettingsManager_>::instance()->applyAll();
 
+    // Last of the listeners, so that it sees every event after the features did.
+    ProjectEditionStateListener editionStateListener(world);
     const int result = QApplication::exec();
     splashGuard.clear();
     return result;

@@ -1,5 +1,7 @@
 #include "app/StartupReports.h"
 
+#include "kxapplicationstate/ProjectEditionState.h"
+
 #include <QStringList>
 
 namespace Zdk {
@@ -41,7 +43,7 @@ std::uint64_t loaderCacheBudget(std::uint64_t usableMemory)
 
 QString editionStateKey()
 {
-    return QStringLiteral("PROJECT_IS_IN_EDITION_STATE");
+    return kProjectIsInEditionState;
 }
 
 } // namespace Zdk
