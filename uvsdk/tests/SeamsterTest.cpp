@@ -1,6 +1,8 @@
 #include "MeshFixtures.h"
+#include "SeamFixtures.h"
 
 #include "plessa_sdk.h"
+#include "uvsdk/api/Handles.h"
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/ChartEnginesManager.h"
 #include "uvsdk/mesh/ChartTopology.h"
@@ -205,4 +207,61 @@ TEST(Seamster, AFailingDistanceTaskReachesTheCallerInsteadOfZeroDistances)
         if (!chart.vertices()[i]->isOnBoundary())
             terminals.push_back(i);
     EXPECT_THROW(seam::terminalTree(terminals, chart, failing), std::runtime_error);
+}
+
+template <typename Strategy>
+void expectSeamsterMakesDisks(InputMesh& input, std::uint32_t nbFaces, const char* what)
+{
+    Model model(input);
+    seam::Seamster<Strategy, Curvature> seamster(model.scene, model.engine());
+    seamster.setEdgeWeights(&unitWeights);
+    EXPECT_EQ(model.run(seamster), 0) << what;
+    EXPECT_TRUE(model.engine().isValid()) << what;
+    std::uint32_t faces = 0;
+    for (std::uint32_t i = 0; i < model.engine().nbCharts(); ++i) {
+        const mesh::ChartTopology t = mesh::computeChartTopology(*model.engine().charts()[i]);
+        EXPECT_EQ(t.genus, 0) << what << " chart " << i;
+        EXPECT_EQ(t.B, 1u) << what << " chart " << i;
+        EXPECT_EQ(t.euler, 1) << what << " chart " << i;
+        faces += t.F;
+    }
+    EXPECT_EQ(faces, nbFaces) << what;
+}
+
+TEST(Seamster, SeamSearchLeavesEveryChartOfATripleTorusADisk)
+{
+    auto slab = seamtest::piercedSlab(3, 3, true);
+    seamtest::jitter(*slab, 0.02f, 5);
+    const std::uint32_t nbFaces = std::uint32_t(slab->polygons.size());
+    {
+        Model reference(*slab);
+        ASSERT_EQ(mesh::computeChartTopology(reference.chart()).genus, 3);
+        ASSERT_EQ(reference.chart().nbFaces(), nbFaces);
+    }
+    expectSeamsterMakesDisks<seam::CutAsDiskGreedy>(*slab, nbFaces, "greedy");
+    expectSeamsterMakesDisks<seam::CutAsDiskBruteForce>(*slab, nbFaces, "brute force");
+    expectSeamsterMakesDisks<seam::CutAsDiskBruteForceOnLessVisible>(*slab, nbFaces, "less visible");
+}
+
+TEST(MetaSeamer, PartitioningAndElongatedIslandCuttingStayReportedAsUnavailable)
+{
+    // The consistent mesh partitioning has no seamer in this build: its entry
+    // points select none (-3) and leave the engine as it is.
+    CApiScene cmp(meshtest::torus(16, 8));
+    EXPECT_EQ(plessa_segmentation_cmp_mesh(cmp.manager, cmp.engine, 0, nullptr), -3);
+    int32_t status = 0;
+    EXPECT_EQ(plessa_segmentation_cmp_chart(cmp.manager, plessa_get_chart(cmp.engine, 0, &status), 0, nullptr), -3);
+    EXPECT_EQ(cmp.nbCharts(), 1u);
+
+    // Either missing step switched on alone fails the meta seamer (-4) while
+    // the Seamster still makes the torus a disk.
+    for (const plessa_segmentation_meta_seamer_parameters switches :
+         {plessa_segmentation_meta_seamer_parameters{1, 0}, plessa_segmentation_meta_seamer_parameters{0, 1}}) {
+        CApiScene scene(meshtest::torus(16, 8));
+        EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &switches, nullptr), -4);
+        ASSERT_EQ(scene.nbCharts(), 1u);
+        const mesh::Mesh& chart = *plessa::api::fromHandle(plessa_get_chart(scene.engine, 0, &status));
+        EXPECT_EQ(mesh::computeChartTopology(chart).genus, 0);
+        EXPECT_EQ(chart.nbBoundaries(), 1u);
+    }
 }
