@@ -20,12 +20,12 @@ void LegacyDataListener::notify(const DataNotification& notification)
 {
     switch (notification.index()) {
     case 0: {
-        const auto& event = std::get<DataChangeEvent>(notification);
+        const auto& event = boost::variant2::get<DataChangeEvent>(notification);
         handle(event.type(), event.object(), event.member());
         break;
     }
     case 1:
-        handle(UserPropertyChanged, std::get<UserPropertyChangeEvent>(notification).object, nullptr);
+        handle(UserPropertyChanged, boost::variant2::get<UserPropertyChangeEvent>(notification).object, nullptr);
         break;
     case 4:
         handle(GroupBegin, Object(), nullptr);
@@ -40,7 +40,7 @@ void LegacyDataListener::notify(const DataNotification& notification)
 
 void DispatchDataListener::notify(const DataNotification& notification)
 {
-    std::visit(
+    boost::variant2::visit(
         [this](const auto& event) {
             using T = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<T, DataChangeEvent>)

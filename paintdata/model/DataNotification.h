@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <boost/variant2/variant.hpp>
 
 namespace Zdk {
 
@@ -82,7 +82,7 @@ struct ChangeGroupEnd
     DataContext* context = nullptr;
 };
 
-using DataNotification = std::variant<DataChangeEvent, UserPropertyChangeEvent, ObjectInsertedEvent,
+using DataNotification = boost::variant2::variant<DataChangeEvent, UserPropertyChangeEvent, ObjectInsertedEvent,
                                       ObjectRemovedEvent, ChangeGroupBegin, ChangeGroupEnd>;
 
 // Brackets a run of changes for the listeners: ChangeGroupBegin now,

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <variant>
+#include <boost/variant2/variant.hpp>
 #include <vector>
 
 namespace Zdk {
@@ -54,17 +54,17 @@ QString parentPath(const QString& path)
 
 struct FilteredVisitor::Private
 {
-    std::vector<std::variant<QRegularExpression, QRegExp>> patterns;
+    std::vector<boost::variant2::variant<QRegularExpression, QRegExp>> patterns;
     QString path;
     bool skip = false;
 
     bool matches(const QString& memberPath) const
     {
         for (const auto& pattern : patterns) {
-            if (const auto* expression = std::get_if<QRegularExpression>(&pattern)) {
+            if (const auto* expression = boost::variant2::get_if<QRegularExpression>(&pattern)) {
                 if (expression->match(memberPath).hasMatch())
                     return true;
-            } else if (std::get<QRegExp>(pattern).exactMatch(memberPath)) {
+            } else if (boost::variant2::get<QRegExp>(pattern).exactMatch(memberPath)) {
                 return true;
             }
         }

@@ -74,7 +74,7 @@ void ResourceUpdateVisitor::visitValue(const PaintData::ByteArray& value)
         return;
     const std::string& name = m_members.back()->name;
     // The value is read before it is replaced; nothing else refers to it afterwards.
-    std::visit([&](const auto& holder) { holder.setPrimitive(name, Primitive(m_to)); }, m_holders.back());
+    boost::variant2::visit([&](const auto& holder) { holder.setPrimitive(name, Primitive(m_to)); }, m_holders.back());
     ++m_replacements;
 }
 

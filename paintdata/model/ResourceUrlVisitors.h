@@ -9,7 +9,7 @@
 #include <QList>
 #include <QUrl>
 
-#include <variant>
+#include <boost/variant2/variant.hpp>
 #include <vector>
 
 namespace Zdk {
@@ -52,7 +52,7 @@ protected:
 
 private:
     // The object or struct whose members are being visited.
-    using Holder = std::variant<Object, Struct>;
+    using Holder = boost::variant2::variant<Object, Struct>;
 
     PaintData::ByteArray m_from;
     PaintData::ByteArray m_to;

@@ -38,7 +38,7 @@ public:
     void notify(const DataNotification& notification) override
     {
         std::ostringstream line;
-        std::visit(
+        boost::variant2::visit(
             [&line](const auto& event) {
                 using T = std::decay_t<decltype(event)>;
                 if constexpr (std::is_same_v<T, DataChangeEvent>) {

@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include <string>
-#include <variant>
+#include <boost/variant2/variant.hpp>
 #include <vector>
 
 namespace Zdk {
@@ -134,7 +134,7 @@ struct MacroEndMarker
     DataContext* context = nullptr;
 };
 
-using ChangeRecord = std::variant<SetObjectPrimitiveChange, SetStructPrimitiveChange, InsertObjectChange,
+using ChangeRecord = boost::variant2::variant<SetObjectPrimitiveChange, SetStructPrimitiveChange, InsertObjectChange,
                                   InsertStructChange, RemoveObjectChange, RemoveStructChange, SetObjectChange,
                                   SetStructChange, SetStructArrayChange, SetUserPropertyChange, MacroBeginMarker,
                                   MacroEndMarker>;

@@ -168,7 +168,7 @@ private:
 bool runRecord(ChangeRecord& record, bool forward)
 {
     try {
-        return std::visit(RecordRunner(forward), record);
+        return boost::variant2::visit(RecordRunner(forward), record);
     } catch (const DataException&) {
         return false; // the step did nothing more; the command stays where it is
     }
@@ -176,7 +176,7 @@ bool runRecord(ChangeRecord& record, bool forward)
 
 DataContext* recordContext(const ChangeRecord& record)
 {
-    return std::visit(
+    return boost::variant2::visit(
         [](const auto& r) -> DataContext* {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, MacroBeginMarker> || std::is_same_v<T, MacroEndMarker>)
@@ -202,10 +202,10 @@ bool sameTargetAndMember(const ChangeRecord& a, const ChangeRecord& b)
 {
     if (a.index() != b.index())
         return false;
-    return std::visit(
+    return boost::variant2::visit(
         [&b](const auto& left) {
             using T = std::decay_t<decltype(left)>;
-            return sameMember(left, std::get<T>(b));
+            return sameMember(left, boost::variant2::get<T>(b));
         },
         a);
 }
