@@ -57,7 +57,8 @@ function(atelion_benchmark name)
 endfunction()
 
 # atelion_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target,
-# run by CTest for a bounded time on the corpus it grows in the build tree.
+# run by CTest for a bounded time on the corpus it grows in the build tree, from
+# a fixed seed so that a run explores the same inputs each time.
 function(atelion_fuzzer name)
   cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS;SEEDS" ${ARGN})
   if(NOT ATELION_FUZZ)
@@ -76,7 +77,7 @@ function(atelion_fuzzer name)
     file(COPY ${seed} DESTINATION ${corpus})
   endforeach()
   add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=4096 -timeout=20 ${corpus})
+           COMMAND ${name} -seed=1 -max_total_time=${ARG_SECONDS} -rss_limit_mb=4096 -timeout=20 ${corpus})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 
