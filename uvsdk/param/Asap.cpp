@@ -62,9 +62,8 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Cal
     SparseMatrix<T> a(6 * nT, n);
     a.setFromTriplets(triplets.begin(), triplets.end());
     triplets = {};
-    const SparseMatrix<T> at = a.transpose();
-    const SparseMatrix<T> normal = lowerTriangleOf<T>(SparseMatrix<T>(at * w.asDiagonal() * a));
-    Eigen::Matrix<T, Eigen::Dynamic, 1> x = at * r;
+    const SparseMatrix<T> normal = normalLowerTriangle<T>(a, w.data());
+    Eigen::Matrix<T, Eigen::Dynamic, 1> x = a.transpose() * r;
     // Obtuse triangles give negative weights: the system is symmetric but
     // not necessarily definite.
     if (solveSymmetricInPlace<T>(normal, x.data(), 1, false) != 0)

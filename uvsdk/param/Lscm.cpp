@@ -60,10 +60,12 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Cal
     SparseMatrix<T> a(2 * nT, 2 * nF);
     a.setFromTriplets(entries.begin(), entries.end());
     entries = {};
-    const SparseMatrix<T> at = a.transpose();
-    const SparseMatrix<T> normal = lowerTriangleOf<T>(SparseMatrix<T>(at * a));
+    // Inside the chart the u and v of a vertex are coupled only through
+    // terms of neighbouring triangles that cancel; left out, the normal
+    // matrix is two cotangent Laplacians tied together along the boundary.
+    const SparseMatrix<T> normal = normalLowerTriangle<T>(a, nullptr, true);
     Eigen::Map<Eigen::Matrix<T, Eigen::Dynamic, 1>> solution(uvs.data(), 2 * nF);
-    solution = at * r;
+    solution = a.transpose() * r;
     if (solveSymmetricInPlace<T>(normal, uvs.data(), 1, true) != 0)
         return -1;
     pins.scatter(uvs.data());

@@ -8,7 +8,9 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace parameterize {
@@ -16,19 +18,15 @@ namespace parameterize {
 template <typename T>
 using SparseMatrix = Eigen::SparseMatrix<T, Eigen::ColMajor, int>;
 
-template <typename T>
-SparseMatrix<T> lowerTriangleOf(const SparseMatrix<T>& full)
-{
-    SparseMatrix<T> lower = full.template triangularView<Eigen::Lower>();
-    lower.makeCompressed();
-    return lower;
-}
-
 // The lower triangle of A^T W A (W diagonal, the identity when `rowWeights`
 // is null), formed column by column without the upper half: the normal
 // matrix of a least-squares system costs about as much as its factor.
+// With `dropCancelled`, entries whose products cancel to rounding noise
+// (|sum| <= 64 eps sum |products|) are left out of the pattern: where the
+// system is exact in theory, such as the uncoupled u and v of a conformal
+// map inside the chart, the factor then keeps its sparsity.
 template <typename T>
-SparseMatrix<T> normalLowerTriangle(const SparseMatrix<T>& a, const T* rowWeights = nullptr)
+SparseMatrix<T> normalLowerTriangle(const SparseMatrix<T>& a, const T* rowWeights = nullptr, bool dropCancelled = false)
 {
     const int n = static_cast<int>(a.cols());
     // Column r of the transpose is row r of A, its entries by ascending column.
@@ -54,14 +52,18 @@ SparseMatrix<T> normalLowerTriangle(const SparseMatrix<T>& a, const T* rowWeight
         outer[std::size_t(j) + 1] = outer[std::size_t(j)] + count;
     }
 
+    // Numeric pass; kept entries are packed towards the front as they go.
     SparseMatrix<T> lower(n, n);
     lower.resizeNonZeros(outer.back());
-    std::copy(outer.begin(), outer.end(), lower.outerIndexPtr());
     int* inner = lower.innerIndexPtr();
     T* values = lower.valuePtr();
-    std::vector<T> sum(static_cast<std::size_t>(n), T(0));
+    int* starts = lower.outerIndexPtr();
+    std::vector<T> sum(static_cast<std::size_t>(n), T(0)), magnitude(dropCancelled ? std::size_t(n) : 0, T(0));
     std::fill(mark.begin(), mark.end(), -1);
+    const T noise = T(64) * std::numeric_limits<T>::epsilon();
+    int kept = 0;
     for (int j = 0; j < n; ++j) {
+        starts[j] = kept;
         int* begin = inner + outer[std::size_t(j)];
         int* end = begin;
         for (typename SparseMatrix<T>::InnerIterator it(a, j); it; ++it) {
@@ -73,15 +75,28 @@ SparseMatrix<T> normalLowerTriangle(const SparseMatrix<T>& a, const T* rowWeight
                 if (mark[std::size_t(i)] != j) {
                     mark[std::size_t(i)] = j;
                     sum[std::size_t(i)] = T(0);
+                    if (dropCancelled)
+                        magnitude[std::size_t(i)] = T(0);
                     *end++ = i;
                 }
-                sum[std::size_t(i)] += arj * rowValue[k];
+                const T product = arj * rowValue[k];
+                sum[std::size_t(i)] += product;
+                if (dropCancelled)
+                    magnitude[std::size_t(i)] += std::abs(product);
             }
         }
         std::sort(begin, end);
-        for (int* i = begin; i != end; ++i)
-            values[i - inner] = sum[std::size_t(*i)];
+        for (const int* i = begin; i != end; ++i) {
+            const T value = sum[std::size_t(*i)];
+            if (dropCancelled && *i != j && std::abs(value) <= noise * magnitude[std::size_t(*i)])
+                continue;
+            inner[kept] = *i;
+            values[kept] = value;
+            ++kept;
+        }
     }
+    starts[n] = kept;
+    lower.resizeNonZeros(kept);
     return lower;
 }
 

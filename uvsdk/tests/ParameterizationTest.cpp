@@ -11,6 +11,7 @@
 #include "uvsdk/param/LogarithmicMap.h"
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/PlanarProjection.h"
+#include "uvsdk/param/SparseSystem.h"
 #include "uvsdk/param/SpectralConformalMap.h"
 #include "uvsdk/util/ThreadPool.h"
 
@@ -434,4 +435,41 @@ TEST(ArapFit, HybridFitOfARotatedTriangleIsThatRotationForEveryLambda)
         const Eigen::Matrix2d l = regular.fit(turn * rest[0] + shift, turn * rest[1] + shift, turn * rest[2] + shift, 0.0);
         EXPECT_TRUE(l.isApprox(turn, 1e-9)) << l;
     }
+}
+
+TEST(NormalMatrix, LowerTriangleMatchesTheFullWeightedProduct)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::uniform_int_distribution<int> column(0, 39);
+    std::vector<Eigen::Triplet<double, int>> triplets;
+    for (int row = 0; row < 120; ++row)
+        for (int k = 0; k < 4; ++k)
+            triplets.emplace_back(row, column(random), value(random));
+    parameterize::SparseMatrix<double> a(120, 40);
+    a.setFromTriplets(triplets.begin(), triplets.end());
+    Eigen::VectorXd w(120);
+    for (double& x : w)
+        x = value(random);
+    const Eigen::MatrixXd expected = Eigen::MatrixXd(a.transpose() * w.asDiagonal() * a).triangularView<Eigen::Lower>();
+    const parameterize::SparseMatrix<double> lower = parameterize::normalLowerTriangle<double>(a, w.data());
+    EXPECT_TRUE(lower.isCompressed());
+    EXPECT_LT((Eigen::MatrixXd(lower) - expected).norm(), 1e-12 * expected.norm());
+}
+
+TEST(NormalMatrix, CancelledEntriesLeaveThePatternWhenAsked)
+{
+    // Rows (1, 1) and (1, -1): the off-diagonal products cancel exactly;
+    // column 2 is coupled for real.
+    parameterize::SparseMatrix<double> a(3, 3);
+    const std::vector<Eigen::Triplet<double, int>> triplets = {{0, 0, 1.0}, {0, 1, 1.0}, {1, 0, 1.0},
+                                                               {1, 1, -1.0}, {2, 1, 0.5}, {2, 2, 2.0}};
+    a.setFromTriplets(triplets.begin(), triplets.end());
+    const auto kept = parameterize::normalLowerTriangle<double>(a);
+    const auto dropped = parameterize::normalLowerTriangle<double>(a, nullptr, true);
+    EXPECT_EQ(kept.nonZeros(), 5);
+    EXPECT_EQ(dropped.nonZeros(), 4);
+    EXPECT_EQ(dropped.coeff(1, 0), 0.0);
+    EXPECT_EQ(dropped.coeff(2, 1), 1.0);
+    EXPECT_EQ(Eigen::MatrixXd(kept), Eigen::MatrixXd(dropped));
 }
