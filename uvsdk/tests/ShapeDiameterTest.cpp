@@ -292,9 +292,11 @@ TEST(ShapeDiameterSmoothing, PassesKeepUniformAndMissingValuesAndLeaveZeroSettin
     std::vector<double> bilateral = step;
     sdf::bilateralSmoothing(sdf::SmoothingSettings{2, 3}, chart, bilateral, sdf::runOnCaller);
     EXPECT_TRUE(std::isnan(bilateral[7]));
-    for (std::size_t k = 0; k < n; ++k)
-        if (k != 7)
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k != 7) {
             EXPECT_LT(std::abs(bilateral[k] - step[k]), 0.5) << k;
+        }
+    }
 
     // One-ring average: the missing face takes its finite neighbours' mean.
     std::vector<double> ring = step;
