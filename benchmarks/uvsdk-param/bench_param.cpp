@@ -1,4 +1,4 @@
-// Time and peak memory of the spectral conformal map, LSCM and ARAP on disk
+// Time and peak memory of the spectral conformal map, LSCM, LABF and ARAP on disk
 // charts of about 10k, 100k and 1M triangles. The reference in the same run
 // is one Cholesky factorisation and solve of the chart's uniform Laplacian
 // with one vertex pinned, the cheapest system any of them must solve.
@@ -9,6 +9,7 @@
 #include "uvsdk/mesh/SourceMeshInput.h"
 #include "uvsdk/mesh/SourceScene.h"
 #include "uvsdk/param/Arap.h"
+#include "uvsdk/param/LinearAbf.h"
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/SparseSystem.h"
 #include "uvsdk/param/SpectralConformalMap.h"
@@ -17,12 +18,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,19 +79,48 @@ DiskChart& disk(std::uint32_t triangles)
     return *slot;
 }
 
-void reportMemory(benchmark::State& state)
+// Resident memory in KiB from /proc/self/status ("VmRSS:" or "VmHWM:").
+double statusKiB(const char* key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["triangles"] = double(state.range(0));
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtod(line.c_str() + std::strlen(key), nullptr);
+    return 0.0;
 }
+
+// The peak resident memory a run adds to what the process held before it:
+// freed heap goes back to the system and the kernel's high-water mark is
+// reset at the start, so runs before it in the same process neither hide
+// this one's peak nor lend it their pages.
+class RunMemory {
+public:
+    RunMemory()
+    {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        baselineKiB_ = statusKiB("VmRSS:");
+    }
+    void report(benchmark::State& state) const
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["run_peak_MiB"] = (statusKiB("VmHWM:") - baselineKiB_) / 1024.0;
+        state.counters["process_peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["triangles"] = double(state.range(0));
+    }
+
+private:
+    double baselineKiB_ = 0.0;
+};
 
 template <typename P>
 void runParameterizer(benchmark::State& state)
 {
     DiskChart& model = disk(std::uint32_t(state.range(0)));
     mesh::Mesh& chart = model.chart();
+    const RunMemory memory;
     for (auto _ : state) {
         P parameterizer(&chart);
         utilities::stdhelpers::memory::Array<double, 64> uvs(2 * std::uint64_t(chart.nbVertices()));
@@ -93,7 +128,7 @@ void runParameterizer(benchmark::State& state)
             state.SkipWithError("the parameterizer failed");
         benchmark::DoNotOptimize(uvs.data());
     }
-    reportMemory(state);
+    memory.report(state);
 }
 
 void BM_Scm(benchmark::State& state)
@@ -103,6 +138,10 @@ void BM_Scm(benchmark::State& state)
 void BM_Lscm(benchmark::State& state)
 {
     runParameterizer<parameterize::lscm::Parameterizer<double, 64, 0>>(state);
+}
+void BM_Labf(benchmark::State& state)
+{
+    runParameterizer<parameterize::linear_abf::Parameterizer<double, 64, 0>>(state);
 }
 void BM_Arap(benchmark::State& state)
 {
@@ -126,13 +165,14 @@ void BM_ReferenceLaplacianSolve(benchmark::State& state)
     parameterize::SparseMatrix<double> laplacian(n, n);
     laplacian.setFromTriplets(triplets.begin(), triplets.end());
     laplacian.makeCompressed();
+    const RunMemory memory;
     for (auto _ : state) {
         std::vector<double> rhs(std::size_t(n), 1.0);
         if (parameterize::solveSymmetricInPlace<double>(laplacian, rhs.data(), 1, true) != 0)
             state.SkipWithError("the solve failed");
         benchmark::DoNotOptimize(rhs.data());
     }
-    reportMemory(state);
+    memory.report(state);
 }
 
 } // namespace
@@ -141,6 +181,7 @@ void BM_ReferenceLaplacianSolve(benchmark::State& state)
 BENCHMARK(BM_ReferenceLaplacianSolve) PLESSA_SIZES;
 BENCHMARK(BM_Lscm) PLESSA_SIZES;
 BENCHMARK(BM_Scm) PLESSA_SIZES;
+BENCHMARK(BM_Labf) PLESSA_SIZES;
 BENCHMARK(BM_Arap) PLESSA_SIZES;
 
 BENCHMARK_MAIN();
