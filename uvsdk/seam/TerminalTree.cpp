@@ -54,32 +54,37 @@ std::optional<float> PathCost::multiplier(const mesh::Halfedge* h) const
 }
 
 ShortestPathSearch::ShortestPathSearch(const mesh::Mesh& chart, const mesh::Vertex& source, const PathCost& cost)
-    : source_(&source), cost_(cost)
+    : mesh_(&chart.sourceMeshData()), source_(&source), cost_(cost),
+      states_(mesh_->nbMaxTopologicalVertices(), State::Unseen), handles_(mesh_->nbMaxTopologicalVertices()),
+      settledDistance_(mesh_->nbMaxTopologicalVertices(), std::numeric_limits<float>::infinity())
 {
-    reached_.reserve(chart.nbVertices());
     settled_.reserve(chart.nbVertices());
-    reached_[&source] = open_.push(Entry{0.f, &source, nullptr, EdgeHalfedges{}});
+    const std::uint32_t s = indexOf(source);
+    handles_[s] = open_.push(Entry{0.f, &source, nullptr, EdgeHalfedges{}});
+    states_[s] = State::Open;
 }
 
 bool ShortestPathSearch::reach(const mesh::Vertex& target)
 {
-    if (settledDistance_.count(&target))
+    if (states_[indexOf(target)] == State::Settled)
         return true;
     while (!open_.empty()) {
         const Entry entry = open_.top();
         open_.pop();
-        reached_[entry.vertex].reset();
+        const std::uint32_t settledIndex = indexOf(*entry.vertex);
+        states_[settledIndex] = State::Settled;
         settled_.push_back(entry);
-        settledDistance_[entry.vertex] = entry.distance;
+        settledDistance_[settledIndex] = entry.distance;
         forEachNeighbour(*entry.vertex, [&](const mesh::Vertex& c, const EdgeHalfedges& edge) {
-            if (settledDistance_.count(&c))
+            const std::uint32_t k = indexOf(c);
+            if (states_[k] == State::Settled)
                 return;
             const Entry offer{entry.distance + cost_(edge), &c, entry.vertex, edge};
-            auto it = reached_.find(&c);
-            if (it == reached_.end()) {
-                reached_[&c] = open_.push(offer);
-            } else if (it->second && offer.distance < (**it->second).distance) {
-                open_.increase(*it->second, offer); // closer means higher priority
+            if (states_[k] == State::Unseen) {
+                handles_[k] = open_.push(offer);
+                states_[k] = State::Open;
+            } else if (offer.distance < (*handles_[k]).distance) {
+                open_.increase(handles_[k], offer); // closer means higher priority
             }
         });
         if (entry.vertex == &target)
@@ -106,7 +111,7 @@ float ShortestPathSearch::distanceTo(const mesh::Vertex& target)
 {
     if (&target == source_)
         return 0.f;
-    return reach(target) ? settledDistance_.at(&target) : std::numeric_limits<float>::infinity();
+    return reach(target) ? settledDistance_[indexOf(target)] : std::numeric_limits<float>::infinity();
 }
 
 std::vector<std::uint32_t> boundaryTerminals(const mesh::Mesh& chart)

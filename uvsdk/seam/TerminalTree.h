@@ -13,7 +13,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace mesh {
@@ -64,12 +63,20 @@ private:
     };
     using Heap = boost::heap::fibonacci_heap<Entry, boost::heap::compare<Farther>>;
 
+    enum class State : std::uint8_t { Unseen, Open, Settled };
+
+    std::uint32_t indexOf(const mesh::Vertex& v) const { return mesh_->vertexIndex(&v); }
+
+    const mesh::SourceMesh* mesh_;
     const mesh::Vertex* source_;
     const PathCost& cost_;
     Heap open_;
-    std::unordered_map<const mesh::Vertex*, std::optional<Heap::handle_type>> reached_;
+    // Flat per-vertex arrays over the source mesh's dense vertex numbers: the
+    // searches run once per terminal, and hashing every visit dominated them.
+    std::vector<State> states_;
+    std::vector<Heap::handle_type> handles_;
+    std::vector<float> settledDistance_;
     std::vector<Entry> settled_;
-    std::unordered_map<const mesh::Vertex*, float> settledDistance_;
 };
 
 struct TreeEdge {
