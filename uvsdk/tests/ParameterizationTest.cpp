@@ -146,24 +146,31 @@ TEST(Parameterizer, PlanarProjectionReproducesAPlanarChartAndNothingElse)
     EXPECT_NEAR(squares, 1.0, 1e-9);
 }
 
-TEST(Parameterizer, FloatAndFamilyTagInstancesAgree)
+template <template <typename, std::size_t, int> class P>
+void expectFloatAndFamilyTagInstancesAgree(const char* name)
 {
     auto strip = paramtest::foldedStrip();
     OneChart model(*strip.mesh);
     mesh::Mesh& chart = model.chart();
     const std::uint64_t n = 2 * std::uint64_t(chart.nbVertices());
-    parameterize::lscm::Parameterizer<double, 64, 0> d0(&chart);
-    parameterize::lscm::Parameterizer<double, 64, 3> d3(&chart);
-    parameterize::lscm::Parameterizer<float, 64, 2> f2(&chart);
+    P<double, 64, 0> d0(&chart);
+    P<double, 64, 3> d3(&chart);
+    P<float, 64, 2> f2(&chart);
     UVArray a(n), b(n);
     utilities::stdhelpers::memory::Array<float, 64> f(n);
-    ASSERT_EQ(d0.run(1.0, a, parameterize::NoopCallback::instance()), 0);
-    ASSERT_EQ(d3.run(1.0, b, parameterize::NoopCallback::instance()), 0);
-    ASSERT_EQ(f2.run(1.f, f, parameterize::NoopCallback::instance()), 0);
+    ASSERT_EQ(d0.run(1.0, a, parameterize::NoopCallback::instance()), 0) << name;
+    ASSERT_EQ(d3.run(1.0, b, parameterize::NoopCallback::instance()), 0) << name;
+    ASSERT_EQ(f2.run(1.f, f, parameterize::NoopCallback::instance()), 0) << name;
     for (std::uint64_t i = 0; i < n; ++i) {
-        EXPECT_EQ(a[i], b[i]);
-        EXPECT_NEAR(a[i], f[i], 1e-3);
+        EXPECT_EQ(a[i], b[i]) << name;
+        EXPECT_NEAR(a[i], f[i], 1e-3) << name;
     }
+}
+
+TEST(Parameterizer, FloatAndFamilyTagInstancesAgree)
+{
+    expectFloatAndFamilyTagInstancesAgree<parameterize::lscm::Parameterizer>("lscm");
+    expectFloatAndFamilyTagInstancesAgree<parameterize::linear_abf::Parameterizer>("labf");
 }
 
 TEST(Parameterizer, ArapExposesItsAttributesByMode)
