@@ -1,9 +1,11 @@
 // Project containers against plain files: writing and reading N entries of
 // M MiB through the HDF5 archive (checksums, groups, chunked datasets), and the
-// same bytes written and read sequentially with a plain file, in the same run.
+// same bytes written and read sequentially with a plain file, in the same run;
+// also the checksum alone, which bounds how fast a checked read can get.
 // Arguments: entry count, entry size in MiB.
 #include "paintdata/archive/Hdf5Archive.h"
 #include "zdkqt/AlignedByteVector.h"
+#include "zdkqt/MurmurHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +137,21 @@ void BM_PlainRead(benchmark::State& state)
     setThroughput(state);
 }
 
+// The entry checksum alone, over bytes already in memory: one pass per entry
+// that cannot be split across threads, so the ceiling of a checked read.
+void BM_ChecksumOnly(benchmark::State& state)
+{
+    const auto& bytes = entryBytes(state.range(1) * MiB);
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < state.range(0); ++i) {
+            std::uint64_t hash[2] = {};
+            Zdk::murmurHash3_x64_128(bytes.data(), bytes.size(), Zdk::kContentHashSeed, hash);
+            benchmark::DoNotOptimize(hash);
+        }
+    }
+    setThroughput(state);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"entries", "MiB"})->Args({200, 16})->Args({20, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -144,6 +161,7 @@ BENCHMARK(BM_PlainWrite)->Apply(sizes);
 BENCHMARK(BM_ContainerWrite)->Apply(sizes);
 BENCHMARK(BM_PlainRead)->Apply(sizes);
 BENCHMARK(BM_ContainerRead)->Apply(sizes);
+BENCHMARK(BM_ChecksumOnly)->Apply(sizes);
 
 } // namespace
 

@@ -253,6 +253,23 @@ hid_t uncachedChunkAccess()
     return access >= 0 ? access : H5P_DEFAULT;
 }
 
+// Chunks start on a 64-byte boundary in the file, as entry buffers do in
+// memory: the kernel copies a read up to twice as fast when source and
+// destination share their alignment. Only where chunks go changes; files
+// written without it read the same, only slower.
+hid_t alignedChunkFileAccess()
+{
+    static const hid_t access = [] {
+        const hid_t list = H5Pcreate(H5P_FILE_ACCESS);
+        if (list >= 0 && H5Pset_alignment(list, kChunkSize, kBufferAlignment) < 0) {
+            H5Pclose(list);
+            return hid_t(-1);
+        }
+        return list;
+    }();
+    return access >= 0 ? access : H5P_DEFAULT;
+}
+
 // Creates the dataset `name` holding `bytes` and its checksum.
 bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVector& bytes)
 {
@@ -378,7 +395,7 @@ hid_t openFile(const QString& path, bool readOnly)
         hid_t file = -1;
         if (hasSignature(path)) {
             const unsigned access = readOnly || !isWritablePath(path) ? H5F_ACC_RDONLY : H5F_ACC_RDWR;
-            file = H5Fopen(nativePath.constData(), access, H5P_DEFAULT);
+            file = H5Fopen(nativePath.constData(), access, alignedChunkFileAccess());
         }
         if (file < 0) {
             if (isTextModeDamaged(path))
@@ -406,7 +423,7 @@ hid_t openFile(const QString& path, bool readOnly)
     const QString folder = info.absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, alignedChunkFileAccess());
     if (file >= 0)
         writeSanityFlags(file, NotClosedProperly);
     return file;
