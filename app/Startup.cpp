@@ -15,6 +15,7 @@
 #include "app/KxGuiApplication_.h"
 #include "app/LogConsole.h"
 #include "app/MouseShortcut.h"
+#include "app/ProjectManagement.h"
 #include "app/OsSpecificCheck.h"
 #include "app/QtExecutors.h"
 #include "app/RunningThread.h"
@@ -243,6 +244,10 @@ int runAtelion(int argc, char** argv)
 
     if (parser.isLocalPreviewCacheDisabled())
         generalSettings.get()->disablePreviewsCacheOptions();
+
+    ProjectManagement projectManagement(parser.useDefaultProject(), parser.isDebug());
+    projectManagement.setCommandLineSettings(parser.projectCreationSettings());
+    projectManagement.setCommandLineProjectUrl(parser.projectPath());
 
     LogConsole logConsole;
     QObject::connect(core, &KxCoreApplication_::projectAboutToClose, &logConsole, &LogConsole::onProjectAboutToClose);
