@@ -2,6 +2,7 @@
 
 #include "paintdata/DataType.h"
 
+#include <QHash>
 #include <QRegExp>
 #include <QRegularExpression>
 #include <QUrl>
@@ -57,14 +58,29 @@ struct FilteredVisitor::Private
     std::vector<boost::variant2::variant<QRegularExpression, QRegExp>> patterns;
     QString path;
     bool skip = false;
+    // Patterns never change, and a walk meets the same few paths over and
+    // over (once per array element), so each path is matched once.
+    mutable QHash<QString, bool> verdicts;
 
-    bool matches(const QString& memberPath) const
+    bool matches(const QString& path) const
+    {
+        if (patterns.empty())
+            return false;
+        const auto known = verdicts.constFind(path);
+        if (known != verdicts.constEnd())
+            return known.value();
+        const bool matched = matchesNow(path);
+        verdicts.insert(path, matched);
+        return matched;
+    }
+
+    bool matchesNow(const QString& path) const
     {
         for (const auto& pattern : patterns) {
             if (const auto* expression = boost::variant2::get_if<QRegularExpression>(&pattern)) {
-                if (expression->match(memberPath).hasMatch())
+                if (expression->match(path).hasMatch())
                     return true;
-            } else if (boost::variant2::get<QRegExp>(pattern).exactMatch(memberPath)) {
+            } else if (boost::variant2::get<QRegExp>(pattern).exactMatch(path)) {
                 return true;
             }
         }
@@ -90,9 +106,29 @@ const QString& FilteredVisitor::currentPath() const
     return d->path;
 }
 
+bool FilteredVisitor::hasPatterns() const
+{
+    return !d->patterns.empty();
+}
+
+bool FilteredVisitor::skipsPath(const QString& path) const
+{
+    return d->matches(path);
+}
+
+QString FilteredVisitor::memberPath(const QString& parent, const std::string& memberName)
+{
+    return childPath(parent, QString::fromStdString(memberName));
+}
+
+bool FilteredVisitor::restoresParentPath(const std::string& memberName)
+{
+    return isPlainName(QString::fromStdString(memberName));
+}
+
 bool FilteredVisitor::beginMember(const DataMemberType& member)
 {
-    d->path = childPath(d->path, QString::fromStdString(member.name));
+    d->path = memberPath(d->path, member.name);
     d->skip = d->matches(d->path);
     if (d->skip)
         return false;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 namespace Zdk {
 
@@ -26,6 +27,15 @@ public:
 
     // The path of the member being visited, empty between top-level members.
     const QString& currentPath() const;
+
+    // For walks that decide ahead of time which members to skip, with the
+    // same rules as the walk below.
+    bool hasPatterns() const;
+    bool skipsPath(const QString& path) const;
+    static QString memberPath(const QString& parent, const std::string& memberName);
+    // True when leaving such a member gives back the parent's path exactly, as
+    // for every identifier; other names go through url resolution.
+    static bool restoresParentPath(const std::string& memberName);
 
     bool beginMember(const DataMemberType& member) final;
     void endMember(const DataMemberType& member) final;
