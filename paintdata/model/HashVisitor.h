@@ -4,9 +4,9 @@
 // about are left out by member-path patterns.
 
 #include "paintdata/model/FilteredVisitor.h"
+#include "paintdata/model/HashFolder.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace Zdk {
 
@@ -15,7 +15,7 @@ class HashVisitor : public FilteredVisitor
 public:
     explicit HashVisitor(const QStringList& patterns = {}, int syntax = 0);
 
-    std::uint64_t hash() const { return m_hash; }
+    std::uint64_t hash() const { return m_folder.hash(); }
 
 protected:
     bool enterMember(const DataMemberType& member) override;
@@ -40,16 +40,11 @@ protected:
     void visitValue(float value) override;
 
 private:
-    void fold(std::uint64_t value);
-    void foldSigned(std::int32_t value);
-    void foldFloat(float value);
-    // Bytes up to the first zero byte, then one closing step.
-    void foldString(std::string_view text);
-
-    std::uint64_t m_hash = 0;
+    HashFolder m_folder;
 };
 
-// Throws DataException "Null object access" for a null object.
+// Folds what walking the object with a HashVisitor folds, reading the
+// instances directly. Throws DataException "Null object access" for a null object.
 std::uint64_t hashObject(const Object& object, const QStringList& patterns = {}, int syntax = 0);
 
 } // namespace Zdk
