@@ -127,7 +127,8 @@ void BM_DecodeIntoContext(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
-void BM_StructuralHash(benchmark::State& state)
+// The handle walk with a HashVisitor: the reference hashObject must agree with.
+void BM_StructuralHashHandleWalk(benchmark::State& state)
 {
     for (auto _ : state) {
         HashVisitor visitor(QStringList{"*/uid"}, 1);
@@ -137,11 +138,21 @@ void BM_StructuralHash(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fixture().bytes.size()));
 }
 
+// hashObject reads the instances directly; with and without the usual uid pattern.
+void BM_StructuralHash(benchmark::State& state)
+{
+    const QStringList patterns = state.range(0) ? QStringList{"*/uid"} : QStringList{};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hashObject(fixture().root, patterns, 1));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fixture().bytes.size()));
+}
+
 BENCHMARK(BM_CopyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeIntoContext)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StructuralHash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralHashHandleWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralHash)->ArgName("uidPattern")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
