@@ -1,3 +1,4 @@
+#include "kxapplicationstate/ApplicationLog.h"
 #include "kxapplicationstate/BackupFiles.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
@@ -131,7 +132,14 @@ TEST_F(ProjectSave, FailedSaveLeavesPreviousFileIntactAndProjectUsable)
 
     document.setContent("half written");
     document.failPartWay = true;
+    QStringList errors;
+    const AppLog::Sink previous = AppLog::setSink([&](AppLog::Severity severity, const QString&, const QString& message) {
+        if (severity == AppLog::Error)
+            errors << message;
+    });
     EXPECT_FALSE(core->saveProject()) << "in place";
+    AppLog::setSink(previous);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Failed to save project to '%1'").arg(path())});
     EXPECT_FALSE(core->saveProject(anotherFile)) << "over another file";
     EXPECT_FALSE(core->saveProjectCopy(anotherFile)) << "copy over another file";
     EXPECT_FALSE(core->saveProjectAsTemplate(anotherFile)) << "template over another file";
