@@ -4,9 +4,11 @@
 // had their mask selected. Its data lives in a context of its own, so none of
 // its changes reach the painting undo stack.
 #include "kxapplicationstate/IProjectDocument.h"
+#include "kxapplicationstate/KxPaintProject.h"
 #include "paintdata/Object.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +20,6 @@ namespace Zdk {
 
 class AbstractArchive;
 class DataContext;
-class KxPaintProject;
 
 class LayersStackStateDocument : public QObject, public IProjectDocument {
     Q_OBJECT
@@ -51,7 +52,8 @@ private:
     void initializeNewState();
     std::uint64_t contentHash() const;
 
-    KxPaintProject* project_;
+    // Guarded: a project closed before its documents must not be reached through a stale pointer.
+    QPointer<KxPaintProject> project_;
     std::unique_ptr<DataContext> context_;
     std::uint64_t savedHash_ = 0;
 };

@@ -5,9 +5,11 @@
 // from the project's creation settings, and written back with every save.
 #include "kxapplicationstate/ApplicationVersion.h"
 #include "kxapplicationstate/IProjectDocument.h"
+#include "kxapplicationstate/KxPaintProject.h"
 #include "paintdata/Object.h"
 #include "paintdata/serializer/UpgradeResourceServices.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUndoStack>
 
@@ -22,7 +24,6 @@ namespace Zdk {
 
 class AbstractArchive;
 class DataContext;
-class KxPaintProject;
 struct ProjectLoadingOptions;
 
 class PaintDocument : public IProjectDocument {
@@ -82,7 +83,8 @@ private:
     QString projectVersionText(std::uint64_t storedVersion) const;
 
     std::unique_ptr<DataContext> context_;
-    KxPaintProject* project_;
+    // Guarded: a project closed before its documents must not be reached through a stale pointer.
+    QPointer<KxPaintProject> project_;
     SaveHook saveHook_;
     Object defaultMaterial_;
     // Resources that upgrade steps created; kept alive with the document.
