@@ -1,6 +1,7 @@
 #pragma once
 // The interface of every document stored in a project archive. The project
 // saves and relocates all registered documents together.
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -45,3 +46,6 @@ public:
 };
 
 } // namespace Zdk
+
+// Lets QObject-based documents be found with qobject_cast<IProjectDocument*>.
+Q_DECLARE_INTERFACE(Zdk::IProjectDocument, "IProjectDocument")

@@ -13,9 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-// Lets qobject_cast find the project-document interface of QObject documents.
-Q_DECLARE_INTERFACE(Zdk::IProjectDocument, "IProjectDocument")
-
 namespace Zdk {
 
 class AbstractArchive;
