@@ -14,6 +14,7 @@
 #include "app/InterfaceLanguage.h"
 #include "app/KxGuiApplication_.h"
 #include "app/LogConsole.h"
+#include "app/ManipulatorActions.h"
 #include "app/MouseShortcut.h"
 #include "app/ProjectManagement.h"
 #include "app/OsSpecificCheck.h"
@@ -27,9 +28,12 @@
 #include "app/ZdkApplication.h"
 #include "app/ZdkSplashScreen.h"
 #include "app/VersionInfo.h"
+#include "app/previews/PreviewEngineRegistry.h"
+#include "app/previews/StartupPreviewEngines.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/MessageBox.h"
 #include "ecs/World.h"
+#include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/ProjectEditionState.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
@@ -194,6 +198,11 @@ int runAtelion(int argc, char** argv)
     }
     ShortcutSettings_* shortcuts = SingletonHolder<ShortcutSettings_>::instance();
     shortcuts->setMainWindow(mainWindow);
+    // Looked up at each call: the application state may outlive the GUI application.
+    KxAppState_::instance()->setUndoStackProvider([](const Object& object) -> QUndoStack* {
+        const KxGuiApplication_* application = KxGuiApplication_::instance();
+        return application != nullptr ? application->undoStackFor(object) : nullptr;
+    });
 
     QPointer<ZdkSplashScreen> splashGuard = splash.get();
     QObject::connect(core, &KxCoreApplication_::mainLoopStarted, [&splash] {
@@ -241,6 +250,13 @@ int runAtelion(int argc, char** argv)
     crawlingThread.setPriority(QThread::LowestPriority);
     // Emptied again before the threads above are stopped.
     ExecutorsScope executors(QThread::currentThread(), &workerThread);
+
+    // The viewport editors connect to these as they are created.
+    createManipulatorActions(*shortcuts, mainWindow);
+    // The previews subsystem supplies the engine makers and resource classes;
+    // until it does, no preview engine is registered.
+    Previews::PreviewEngineRegistry previewEngines;
+    Previews::registerStartupPreviewEngines(previewEngines, {}, {});
 
     if (parser.isLocalPreviewCacheDisabled())
         generalSettings.get()->disablePreviewsCacheOptions();
