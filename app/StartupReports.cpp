@@ -1,6 +1,8 @@
 #include "app/StartupReports.h"
 
+#include "app/seams/LogManager.h"
 #include "kxapplicationstate/ProjectEditionState.h"
+#include "zdkqt/SysInfo.h"
 
 #include <QStringList>
 
@@ -12,6 +14,18 @@ QString environmentReport(const QByteArray& heading, const std::vector<std::pair
     for (const auto& [key, value] : pairs)
         message += QStringLiteral("%1: %2\n").arg(QString::fromUtf8(key), -20).arg(QString::fromUtf8(value));
     return message;
+}
+
+void logEnvironmentReport(const QByteArray& heading, const std::vector<std::pair<QByteArray, QByteArray>>& pairs)
+{
+    if (LogManager_* manager = LogManager_::instance())
+        manager->log(DBG_INFO, QStringLiteral("Python"), environmentReport(heading, pairs));
+}
+
+void appendUsageScreens(const std::vector<Zdkqt::SysInfo::ScreenInfo>& screens, std::vector<UsageScreen>& out)
+{
+    for (const Zdkqt::SysInfo::ScreenInfo& screen : screens)
+        out.emplace_back(screen.width, screen.height, static_cast<float>(screen.devicePixelRatio));
 }
 
 QString commandLineText(int argc, char** argv)
