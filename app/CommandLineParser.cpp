@@ -41,24 +41,6 @@ unsigned parseMegabytes(const QString& text)
 
 } // namespace
 
-QStringList supportedMeshExtensions()
-{
-    return {QStringLiteral("fbx"), QStringLiteral("abc"), QStringLiteral("obj"),  QStringLiteral("dae"),
-            QStringLiteral("ply"), QStringLiteral("gltf"), QStringLiteral("glb"), QStringLiteral("usd"),
-            QStringLiteral("usda"), QStringLiteral("usdc"), QStringLiteral("usdz")};
-}
-
-QString supportedMeshFormatsText()
-{
-    QStringList patterns;
-    for (const QString& suffix : supportedMeshExtensions())
-        patterns << QStringLiteral("*.") + suffix;
-    if (patterns.size() <= 1)
-        return patterns.join(QString());
-    const QString last = patterns.takeLast();
-    return patterns.join(QLatin1Char(' ')) + QStringLiteral(" and ") + last;
-}
-
 QString CommandLineParser::fullVersionString()
 {
     return fullBuildVersionString();
@@ -165,7 +147,7 @@ CommandLineParser::Result CommandLineParser::process(const QStringList& argument
             errorText = translate("Mesh path doesn't exists!");
             return Invalid;
         }
-        if (!supportedMeshExtensions().contains(mesh.suffix(), Qt::CaseInsensitive)) {
+        if (!supportedMeshSuffixes().contains(mesh.suffix(), Qt::CaseInsensitive)) {
             errorText = translate("Mesh path: unsupported file format.");
             return Invalid;
         }

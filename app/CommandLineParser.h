@@ -3,6 +3,7 @@
 // switches, the VRAM budget override, the project to create or open, and the
 // help, version and error boxes.
 #include "kxapplicationstate/ProjectLoadingOptions.h"
+#include "kxapplicationstate/seams/SceneFormats.h" // the mesh suffixes import accepts
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -86,9 +87,5 @@ private:
 
 // Runs the parser and shows its box; false when start-up must end with exitCode().
 bool runCommandLineParser(CommandLineParser& parser, const QStringList& arguments);
-
-// The suffixes of mesh files that import accepts, and the same as message text.
-QStringList supportedMeshExtensions();
-QString supportedMeshFormatsText();
 
 } // namespace Zdk

@@ -7,6 +7,7 @@
 #include "kxapplicationstate/ApplicationSerialQueue.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/NewProjectDialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -173,16 +174,17 @@ void ProjectManagement::Impl_::newDefaultProject()
     application->newProject();
 }
 
-void ProjectManagement::Impl_::newProject(const QUrl&)
+void ProjectManagement::Impl_::newProject(const QUrl& mesh_url)
 {
-    // Until the new-project dialog exists a new project starts empty, with
-    // the default options.
-    if (!closeProject())
+    KxCoreApplication_* application = core();
+    if (application == nullptr)
         return;
-    if (KxCoreApplication_* application = core()) {
-        application->setCreationSettings({});
-        application->newProject();
-    }
+    NewProjectDialog dialog(mesh_url.isValid() ? mesh_url.toLocalFile() : QString(), mainWidget());
+    if (dialog.exec() != QDialog::Accepted || !closeProject())
+        return;
+    // The mesh is read once mesh import lands; until then the project starts
+    // empty with the chosen options.
+    application->newProject(dialog.commitSettings(*application));
 }
 
 bool ProjectManagement::Impl_::closeAndDiscard()

@@ -1,8 +1,10 @@
 #pragma once
 // Stand-ins for the shared widgets of widgets/ until that folder lands: the
-// keyboard-shortcut blocker, the scroll area, the elided label, the group
-// widget, the numeric slider and the colour button, with the members the
-// shell uses.
+// keyboard-shortcut blocker, the scroll area, the numeric slider and the
+// colour button, with the members the shell uses; the elided label and the
+// group widget come from the application core's stand-ins.
+#include "kxapplicationstate/seams/SharedWidgets.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -39,45 +41,6 @@ private:
 };
 void setScrollInsideContentEnabled(ScrollArea* area, bool enabled);
 void installScrollInsideContent(QAbstractScrollArea* area);
-
-class ElidedLabel : public QFrame {
-public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
-    void setText(const QString& text);
-    QString text() const { return text_; }
-    QLabel* label() const { return label_; }
-    bool setLabelProperty(const char* name, const QVariant& value);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-    QLabel* label_;
-    QString text_;
-};
-
-class GroupWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit GroupWidget(QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    void setCollapsable(bool collapsable);
-    bool isCollapsed() const { return collapsed_; }
-    QVBoxLayout* contentLayout() const { return contentLayout_; }
-
-public slots:
-    void setCollapsed(bool collapsed);
-
-signals:
-    void collapsed(bool state);
-
-private:
-    QToolButton* header_;
-    QWidget* content_;
-    QVBoxLayout* contentLayout_;
-    bool collapsed_ = false;
-};
 
 // A titled numeric slider; "min", "max", "exponent" and "text" are properties.
 class Slider : public QWidget {

@@ -9,10 +9,12 @@
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/NewProjectDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -54,6 +56,15 @@ public:
             return false;
         edit->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    }); start(); }
+    // Chooses the mesh in the new-project dialog and accepts it.
+    void answerNewProjectDialog(const QString& meshPath) { answers_.push_back([meshPath](QWidget* widget) {
+        auto* dialog = qobject_cast<NewProjectDialog*>(widget);
+        if (dialog == nullptr)
+            return false;
+        dialog->setMeshFile(meshPath);
+        dialog->accept();
         return true;
     }); start(); }
     bool done() const { return answers_.empty(); }
@@ -110,9 +121,16 @@ protected:
         ASSERT_NE(found, nullptr) << name;
         found->trigger();
     }
+    void newProject()
+    {
+        const QString mesh = folder_.filePath(QStringLiteral("mesh.obj"));
+        QFile(mesh).open(QIODevice::WriteOnly);
+        answerer_.answerNewProjectDialog(mesh);
+        trigger("NEW_PROJECT");
+    }
     QString savedNewProject(const QString& name)
     {
-        trigger("NEW_PROJECT");
+        newProject();
         answerer_.answerFileDialog(folder_.filePath(name));
         trigger("SAVE_PROJECT");
         return folder_.filePath(name + QStringLiteral(".wmr"));
@@ -127,7 +145,7 @@ protected:
 
 TEST_F(ProjectManagementTest, SaveOfANewProjectAsksForANameAndAddsTheSuffix)
 {
-    trigger("NEW_PROJECT");
+    newProject();
     ASSERT_EQ(core_->state(), KxCoreApplication_::PROJECT_LOADED);
     ASSERT_TRUE(management_->findChild<QAction*>(QStringLiteral("SAVE_PROJECT"))->isEnabled());
 
@@ -149,7 +167,7 @@ TEST_F(ProjectManagementTest, SaveOfANewProjectAsksForANameAndAddsTheSuffix)
 
 TEST_F(ProjectManagementTest, UnsavedChangesPromptProtectsTheProject)
 {
-    trigger("NEW_PROJECT");
+    newProject();
     ASSERT_TRUE(core_->isProjectModified()) << "a new project has never been written";
 
     answerer_.answerMessageBox(QMessageBox::Cancel);
@@ -170,7 +188,7 @@ TEST_F(ProjectManagementTest, UnsavedChangesPromptProtectsTheProject)
     EXPECT_EQ(core_->state(), KxCoreApplication_::PROJECT_CLOSED);
     EXPECT_TRUE(QFileInfo::exists(folder_.filePath(QStringLiteral("kept.wmr"))));
 
-    trigger("NEW_PROJECT");
+    newProject();
     answerer_.answerMessageBox(QMessageBox::Discard);
     trigger("CLOSE_PROJECT");
     EXPECT_EQ(core_->state(), KxCoreApplication_::PROJECT_CLOSED);
