@@ -1,6 +1,6 @@
 #include "app/CommandLineParser.h"
 #include "kxapplicationstate/RunTimeFeatures.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "app/ShortcutSettings_.h"
 #include "app/Startup.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "app/tests/LogCapture.h"
 
 #include <QCheckBox>

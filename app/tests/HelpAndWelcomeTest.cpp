@@ -12,7 +12,7 @@
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/OnboardingPanel.h"
 #include "app/seams/SharedWidgets.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/OsSpecificCheck.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "app/tests/LogCapture.h"
 #include "platform/cpu_info.h"
 #include "platform/firmware_info.h"

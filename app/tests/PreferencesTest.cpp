@@ -4,7 +4,7 @@
 #include "app/ShortcutBindings.h"
 #include "app/ShortcutSettingsImpl.h"
 #include "app/Startup.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "zdkqt/Rgb.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/previews/Owner.h"
 #include "app/previews/PreviewEngineRegistry.h"
 #include "app/previews/SharedPreviewsEngines.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "paintdata/Object.h"
 
 #include <gtest/gtest.h>

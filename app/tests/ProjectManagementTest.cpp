@@ -5,7 +5,7 @@
 #include "app/ShortcutSettings_.h"
 #include "app/SingletonHolder.h"
 #include "app/Startup.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"

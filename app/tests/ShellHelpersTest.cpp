@@ -2,7 +2,7 @@
 #include "app/StartupReports.h"
 #include "app/StatusLogger.h"
 #include "app/TemporaryFolderCleanup.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include <QApplication>
 #include <QFile>

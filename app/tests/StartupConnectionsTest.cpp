@@ -1,7 +1,7 @@
 #include "app/StartupConnections.h"
 #include "app/StartupReports.h"
 #include "app/seams/UsageStatistics.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "app/tests/LogCapture.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"

@@ -2,7 +2,7 @@
 #include "app/ShortcutSettings_.h"
 #include "app/previews/PreviewEngineRegistry.h"
 #include "app/previews/StartupPreviewEngines.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 #include "paintdata/Object.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // Runs the atelion program itself.
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "app/QtExecutors.h"
 #include "app/RunningThread.h"
 #include "app/SingletonHolder.h"
-#include "app/tests/IsolatedHome.h"
+#include "testing/IsolatedHome.h"
 
 #include "ondrax/executor_table.h"
 

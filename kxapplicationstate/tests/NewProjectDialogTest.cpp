@@ -7,7 +7,7 @@
 #include "kxapplicationstate/PhysicalSizeSettings.h"
 #include "kxapplicationstate/seams/ResolutionLimits.h"
 #include "kxapplicationstate/seams/SharedWidgets.h"
-#include "kxapplicationstate/tests/IsolatedPreferences.h"
+#include "testing/IsolatedHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>

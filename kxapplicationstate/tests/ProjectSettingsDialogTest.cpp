@@ -4,7 +4,7 @@
 #include "kxapplicationstate/PhysicalSizeSettings.h"
 #include "kxapplicationstate/ProjectSettingsDialog.h"
 #include "kxapplicationstate/seams/SharedWidgets.h"
-#include "kxapplicationstate/tests/IsolatedPreferences.h"
+#include "testing/IsolatedHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>

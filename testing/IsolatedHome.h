@@ -1,6 +1,6 @@
 #pragma once
 // Points HOME and the XDG folders at a private temporary folder before main
-// runs, so that no test reads or writes the real user's settings or files.
+// runs, so that no test reads or writes the real user's settings, preferences or files.
 #include <cstdlib>
 #include <string>
 
@@ -9,7 +9,7 @@ namespace Zdk::Testing {
 inline const std::string& isolatedHome()
 {
     static const std::string home = [] {
-        char pattern[] = "/tmp/atelion-app-tests-XXXXXX";
+        char pattern[] = "/tmp/atelion-tests-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         const std::string root = made != nullptr ? made : "/tmp";
         ::setenv("HOME", root.c_str(), 1);
