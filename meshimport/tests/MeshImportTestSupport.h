@@ -2,13 +2,11 @@
 
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/FileSystemArchive.h"
+#include "paintdata/tests/ArchiveTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,54 +15,7 @@
 
 namespace Zdk::MeshImportTesting {
 
-// Collects Qt's developer messages while it lives.
-class MessageCapture {
-public:
-    MessageCapture()
-    {
-        current() = this;
-        previous_ = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-
-    bool contains(const QString& text) const
-    {
-        QMutexLocker locker(&mutex_);
-        for (const QString& message : messages_)
-            if (message.contains(text))
-                return true;
-        return false;
-    }
-    QStringList messages() const
-    {
-        QMutexLocker locker(&mutex_);
-        return messages_;
-    }
-
-private:
-    static MessageCapture*& current()
-    {
-        static MessageCapture* capture = nullptr;
-        return capture;
-    }
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (MessageCapture* capture = current()) {
-            QMutexLocker locker(&capture->mutex_);
-            capture->messages_.append(message);
-        }
-    }
-
-    QtMessageHandler previous_ = nullptr;
-    mutable QMutex mutex_;
-    QStringList messages_;
-};
+using ArchiveTesting::MessageCapture;
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
