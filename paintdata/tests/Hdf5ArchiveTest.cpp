@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "Hdf5ArchiveFixture.h"
 
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/Hdf5Archive.h"
@@ -29,41 +30,9 @@ QByteArray patterned(int size, char seed)
     return bytes;
 }
 
-class Hdf5ArchiveTest : public ::testing::Test {
+class Hdf5ArchiveTest : public Hdf5ArchiveFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        path = temp.path() + QStringLiteral("/projects/project.wmr");
-        url = QUrl::fromLocalFile(path);
-    }
-
-    std::unique_ptr<Hdf5Archive> openArchive(ArchiveAccessMode mode)
-    {
-        auto archive = std::make_unique<Hdf5Archive>(url, mode);
-        if (!archive->registerArchive())
-            return nullptr;
-        return archive;
-    }
-
-    // Runs `work` on the file opened with the library directly, as another
-    // tool would write it.
-    void withRawFile(const std::function<void(hid_t)>& work, bool create = false)
-    {
-        {
-            // Lets the archive code set the library up first.
-            Hdf5Archive probe(QUrl::fromLocalFile(temp.path() + QStringLiteral("/probe.wmr")), ArchiveAccessMode::ReadWrite);
-            probe.isValid();
-        }
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QMutexLocker locker(&hdf5::hdf5Mutex());
-        const QByteArray name = path.toUtf8();
-        const hid_t file = create ? H5Fcreate(name.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT)
-                                  : H5Fopen(name.constData(), H5F_ACC_RDWR, H5P_DEFAULT);
-        ASSERT_GE(file, 0);
-        work(file);
-        H5Fclose(file);
-    }
+    Hdf5ArchiveTest() : Hdf5ArchiveFixture(QStringLiteral("projects/project.wmr")) {}
 
     std::uint8_t storedSanityFlags()
     {
@@ -90,10 +59,6 @@ protected:
         H5Sclose(space);
     }
 
-    ArchiveRegistry registry;
-    QTemporaryDir temp;
-    QString path;
-    QUrl url;
 };
 
 TEST_F(Hdf5ArchiveTest, ContainerLayoutAsAnotherToolSeesIt)

@@ -2,6 +2,7 @@
 // thread hashes them, or through the library when the file is not laid out
 // for that.
 #include "ArchiveTestSupport.h"
+#include "Hdf5ArchiveFixture.h"
 
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/Hdf5Archive.h"
@@ -37,39 +38,8 @@ QByteArray randomBytes(int size, unsigned seed)
     return bytes;
 }
 
-class Hdf5LargeEntryTest : public ::testing::Test {
+class Hdf5LargeEntryTest : public Hdf5ArchiveFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(temp.isValid());
-        path = temp.path() + QStringLiteral("/project.wmr");
-        url = QUrl::fromLocalFile(path);
-    }
-
-    std::unique_ptr<Hdf5Archive> openArchive(ArchiveAccessMode mode)
-    {
-        auto archive = std::make_unique<Hdf5Archive>(url, mode);
-        if (!archive->registerArchive())
-            return nullptr;
-        return archive;
-    }
-
-    // Runs `work` on a new file created with the library directly, as another
-    // tool would write it.
-    void withNewRawFile(const std::function<void(hid_t)>& work, hid_t creation = H5P_DEFAULT)
-    {
-        {
-            // Lets the archive code set the library up first.
-            Hdf5Archive probe(QUrl::fromLocalFile(temp.path() + QStringLiteral("/probe.wmr")), ArchiveAccessMode::ReadWrite);
-            probe.isValid();
-        }
-        QMutexLocker locker(&hdf5::hdf5Mutex());
-        const hid_t file = H5Fcreate(path.toUtf8().constData(), H5F_ACC_TRUNC, creation, H5P_DEFAULT);
-        ASSERT_GE(file, 0);
-        work(file);
-        H5Fclose(file);
-    }
-
     // A chunked byte dataset whose chunks are written in `order`, each
     // allocated where the file ends at that moment.
     static void writeChunksInOrder(hid_t file, const char* name, const QByteArray& bytes, const std::vector<hsize_t>& order,
@@ -114,10 +84,6 @@ protected:
         return order;
     }
 
-    ArchiveRegistry registry;
-    QTemporaryDir temp;
-    QString path;
-    QUrl url;
 };
 
 TEST_F(Hdf5LargeEntryTest, LargeEntriesReadBackWhole)
@@ -207,10 +173,12 @@ TEST_F(Hdf5LargeEntryTest, ChunksStoredOutOfOrderReadInTheirOrder)
     const QByteArray bytes = randomBytes(3 * MiB + 100, 3);
     std::vector<hsize_t> order = inOrder(bytes);
     std::swap(order[1], order[2]);
-    withNewRawFile([&](hid_t file) {
-        writeChunksInOrder(file, "checked.bin", bytes, order, true);
-        writeChunksInOrder(file, "foreign.bin", bytes, order, false);
-    });
+    withRawFile(
+        [&](hid_t file) {
+            writeChunksInOrder(file, "checked.bin", bytes, order, true);
+            writeChunksInOrder(file, "foreign.bin", bytes, order, false);
+        },
+        true);
     auto archive = openArchive(ArchiveAccessMode::ReadOnly);
     ASSERT_TRUE(archive);
     MessageCapture capture;
@@ -229,11 +197,13 @@ TEST_F(Hdf5LargeEntryTest, EntriesWithUnwrittenChunksReadThroughTheLibrary)
     order.erase(order.begin() + 5);
     std::fill(sparse.begin() + 5 * kChunk, sparse.begin() + 6 * kChunk, '\0');
     const QByteArray padding = randomBytes(MiB, 10);
-    withNewRawFile([&](hid_t file) {
-        writeChunksInOrder(file, "sparse.bin", sparse, order, true);
-        // The archive refuses entries longer than the file.
-        writeChunksInOrder(file, "padding.bin", padding, inOrder(padding), false);
-    });
+    withRawFile(
+        [&](hid_t file) {
+            writeChunksInOrder(file, "sparse.bin", sparse, order, true);
+            // The archive refuses entries longer than the file.
+            writeChunksInOrder(file, "padding.bin", padding, inOrder(padding), false);
+        },
+        true);
     auto archive = openArchive(ArchiveAccessMode::ReadOnly);
     ASSERT_TRUE(archive);
     EXPECT_EQ(readEntry(*archive, relative("sparse.bin")), sparse);
