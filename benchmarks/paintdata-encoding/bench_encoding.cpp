@@ -1,8 +1,7 @@
 // Writing and reading the stored document of a painting of 100 layers holding
 // 10,000 strokes of 100 points, in MB/s of document, against a plain copy of
 // the same bytes as the reference; and the structural hash of the same tree.
-#include "paintdata/DataTypeRegistry.h"
-#include "paintdata/PaintDataClasses.h"
+#include "benchmarks/paintdata/BenchDocument.h"
 #include "paintdata/PaintDataRegistration.h"
 #include "paintdata/encoding/DataDocumentDecoder.h"
 #include "paintdata/encoding/DataDocumentEncoder.h"
@@ -21,43 +20,7 @@ using namespace Zdk::PaintData;
 
 namespace {
 
-constexpr int layerCount = 100;
-constexpr int strokeCount = 10'000;
-constexpr int pointCount = 100;
-
-template<class T>
-std::unique_ptr<T> create()
-{
-    return std::unique_ptr<T>(
-        static_cast<T*>(DataTypeRegistry::instance()->createInstance(T::staticTypeDescription()->name).release()));
-}
-
-std::unique_ptr<DataDocument> buildDocument()
-{
-    auto document = create<DataDocument>();
-    auto& material = document->materials.push_back(create<DataMaterial>());
-    auto& stack = material.stacks.push_back(create<DataMaterialStack>());
-    stack.stack.reset(create<DataStackLayers>());
-    std::uint64_t uid = 1;
-    for (int l = 0; l < layerCount; ++l) {
-        auto& layer = static_cast<DataLayerColor&>(stack.stack->items.push_back(create<DataLayerColor>()));
-        layer.uid = uid++;
-        layer.actions.reset(create<DataStackActions>());
-        auto& paint = static_cast<DataActionPaint&>(layer.actions->items.push_back(create<DataActionPaint>()));
-        paint.uid = uid++;
-        for (int s = 0; s < strokeCount / layerCount; ++s) {
-            auto& stroke = paint.strokes.push_back(create<DataStroke>());
-            stroke.uid = uid++;
-            stroke.points.reserve(pointCount);
-            for (int p = 0; p < pointCount; ++p) {
-                auto& key = stroke.points.emplace_back();
-                key.position = {float(p), float(s)};
-                key.time = float(p) / 60.0f;
-            }
-        }
-    }
-    return document;
-}
+using namespace Zdk::PaintData::Bench;
 
 struct Fixture
 {
@@ -66,7 +29,7 @@ struct Fixture
         DataTypeRegistry::create();
         registerPaintDataClasses(*DataTypeRegistry::instance());
         root = context.createObject("DataDocument");
-        root.rawData()->copyFrom(*buildDocument());
+        root.rawData()->copyFrom(*buildDocument(*DataTypeRegistry::instance()));
         std::ostringstream stream;
         encodeData(stream, root, 78);
         bytes = stream.str();

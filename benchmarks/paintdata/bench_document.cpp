@@ -2,8 +2,7 @@
 // 10,000 strokes of 100 points, against plain nested vectors of the same
 // points as the reference. The counters report heap bytes per stroke point;
 // the program ends with its peak resident size per stroke point.
-#include "paintdata/DataTypeRegistry.h"
-#include "paintdata/PaintDataClasses.h"
+#include "benchmarks/paintdata/BenchDocument.h"
 #include "paintdata/PaintDataRegistration.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +19,8 @@ using namespace Zdk::PaintData;
 
 namespace {
 
-constexpr int layerCount = 100;
-constexpr int strokeCount = 10'000;
-constexpr int pointCount = 100;
+using namespace Zdk::PaintData::Bench;
+
 constexpr double totalPoints = double(strokeCount) * pointCount;
 
 DataTypeRegistry& registry()
@@ -33,42 +31,6 @@ DataTypeRegistry& registry()
         return registry;
     }();
     return *instance;
-}
-
-template<class T>
-std::unique_ptr<T> create()
-{
-    return std::unique_ptr<T>(static_cast<T*>(registry().createInstance(T::staticTypeDescription()->name).release()));
-}
-
-std::unique_ptr<DataDocument> buildDocument()
-{
-    auto document = create<DataDocument>();
-    auto& material = document->materials.push_back(create<DataMaterial>());
-    material.resolutionLog2 = {11, 11};
-    auto& stack = material.stacks.push_back(create<DataMaterialStack>());
-    stack.stack.reset(create<DataStackLayers>());
-    std::uint64_t uid = 1;
-    for (int l = 0; l < layerCount; ++l) {
-        auto& layer = static_cast<DataLayerColor&>(stack.stack->items.push_back(create<DataLayerColor>()));
-        layer.uid = uid++;
-        layer.enabled = true;
-        layer.actions.reset(create<DataStackActions>());
-        auto& paint = static_cast<DataActionPaint&>(layer.actions->items.push_back(create<DataActionPaint>()));
-        paint.uid = uid++;
-        paint.strokes.reserve(strokeCount / layerCount);
-        for (int s = 0; s < strokeCount / layerCount; ++s) {
-            auto& stroke = paint.strokes.push_back(create<DataStroke>());
-            stroke.uid = uid++;
-            stroke.points.reserve(pointCount);
-            for (int p = 0; p < pointCount; ++p) {
-                auto& key = stroke.points.emplace_back();
-                key.position = {float(p), float(s)};
-                key.time = float(p) / 60.0f;
-            }
-        }
-    }
-    return document;
 }
 
 std::size_t heapInUse()
@@ -108,7 +70,7 @@ void BM_DocumentCreate(benchmark::State& state)
     std::size_t heapBytes = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        auto document = buildDocument();
+        auto document = buildDocument(registry());
         heapBytes = heapInUse() - before;
         state.PauseTiming();
         document.reset();
@@ -119,7 +81,7 @@ void BM_DocumentCreate(benchmark::State& state)
 
 void BM_DocumentClone(benchmark::State& state)
 {
-    const auto document = buildDocument();
+    const auto document = buildDocument(registry());
     std::size_t heapBytes = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
@@ -134,7 +96,7 @@ void BM_DocumentClone(benchmark::State& state)
 
 void BM_DocumentDestroy(benchmark::State& state)
 {
-    const auto document = buildDocument();
+    const auto document = buildDocument(registry());
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<DataDocument> clone(document->clone());
@@ -204,7 +166,7 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     const long baselineKiB = usage.ru_maxrss;
     {
-        auto document = buildDocument();
+        auto document = buildDocument(registry());
         getrusage(RUSAGE_SELF, &usage);
         std::printf("One document: peak RSS grew by %.1f MiB, %.1f bytes per stroke point\n",
                     double(usage.ru_maxrss - baselineKiB) / 1024.0,
