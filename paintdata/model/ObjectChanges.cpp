@@ -40,6 +40,27 @@ bool fromOtherContext(const std::shared_ptr<ObjectStorage>& self, const StructSt
     return value && value->context && value->context != self->context;
 }
 
+// A Struct is stored only while it is free: of this context or of none, not
+// null, and held by no data yet.
+void checkFreeStruct(const std::shared_ptr<ObjectStorage>& self, const Struct& value)
+{
+    if (value.isValid() && fromOtherContext(self, value.storage().get()))
+        throw DataException("Cannot insert an Object/Struct from another DataContext");
+    if (value.isNull())
+        throw DataException("Cannot set a null Struct");
+    if (value.storage()->hasOwner)
+        throw DataException("The given object is already in data");
+}
+
+void checkStructMember(const DataMemberType& member, MemberClass memberClass, const char* wrongClassMessage,
+                       const StructStorage& value)
+{
+    if (member.memberClass != memberClass)
+        throw DataException(wrongClassMessage);
+    if (!value.type || value.type->name() != member.typeName)
+        throw DataException("Invalid Struct type");
+}
+
 } // namespace
 
 void Object::setPrimitive(std::string_view name, const Primitive& value) const
@@ -141,18 +162,10 @@ void Object::appendObject(std::string_view name, const Object& value) const
 void Object::insertStruct(std::string_view name, std::size_t index, const Struct& value) const
 {
     checkedStorage();
+    checkFreeStruct(m_storage, value);
     StructStorage* valueStorage = value.storage().get();
-    if (value.isValid() && fromOtherContext(m_storage, valueStorage))
-        throw DataException("Cannot insert an Object/Struct from another DataContext");
-    if (value.isNull())
-        throw DataException("Cannot set a null Struct");
-    if (valueStorage->hasOwner)
-        throw DataException("The given object is already in data");
     const DataMemberType& member = lookUpMember(name);
-    if (member.memberClass != MemberClass::StructArray)
-        throw DataException("Member is not an array of Struct");
-    if (!valueStorage->type || valueStorage->type->name() != member.typeName)
-        throw DataException("Invalid Struct type");
+    checkStructMember(member, MemberClass::StructArray, "Member is not an array of Struct", *valueStorage);
     auto& array = *static_cast<DataArrayBase*>(memberAddress(&member));
     const std::size_t count = array.size();
     if (index > count)
@@ -185,18 +198,10 @@ void Object::appendStruct(std::string_view name, const Struct& value) const
 void Object::setStruct(std::string_view name, const Struct& value) const
 {
     checkedStorage();
+    checkFreeStruct(m_storage, value);
     StructStorage* valueStorage = value.storage().get();
-    if (value.isValid() && fromOtherContext(m_storage, valueStorage))
-        throw DataException("Cannot insert an Object/Struct from another DataContext");
-    if (value.isNull())
-        throw DataException("Cannot set a null Struct");
-    if (valueStorage->hasOwner)
-        throw DataException("The given object is already in data");
     const DataMemberType& member = lookUpMember(name);
-    if (member.memberClass != MemberClass::Struct)
-        throw DataException("Member is not a Struct");
-    if (!valueStorage->type || valueStorage->type->name() != member.typeName)
-        throw DataException("Invalid Struct type");
+    checkStructMember(member, MemberClass::Struct, "Member is not a Struct", *valueStorage);
 
     notifyChange(*this, MemberAboutToChange, member);
     auto* target = static_cast<DataContentBase*>(memberAddress(&member));
