@@ -117,14 +117,23 @@ void SharedNodeSelectionUpdater::collectStackReferences(DynamicValue& stack)
 
 void SharedNodeSelectionUpdater::collectActionReference(DynamicValue& action, std::uint64_t stackUid)
 {
-    const std::uint64_t reference = selectionOf(action);
-    if (reference == 0)
-        return;
-    const auto found = selectionsByUid.find(reference);
-    if (found == selectionsByUid.end() || found->second.ownerStack == stackUid)
+    SelectionEntry* entry = foreignSelectionOf(action, stackUid);
+    if (!entry)
         return;
     sharedFound = true;
-    found->second.references.try_emplace(stackUid, 0);
+    entry->references.try_emplace(stackUid, 0);
+}
+
+SharedNodeSelectionUpdater::SelectionEntry* SharedNodeSelectionUpdater::foreignSelectionOf(DynamicValue& action,
+                                                                                          std::uint64_t stackUid)
+{
+    const std::uint64_t reference = selectionOf(action);
+    if (reference == 0)
+        return nullptr;
+    const auto found = selectionsByUid.find(reference);
+    if (found == selectionsByUid.end() || found->second.ownerStack == stackUid)
+        return nullptr;
+    return &found->second;
 }
 
 void SharedNodeSelectionUpdater::updateMaxUid(DynamicValue& node)
@@ -153,14 +162,11 @@ void SharedNodeSelectionUpdater::retargetStackReferences(DynamicValue& stack)
 
 void SharedNodeSelectionUpdater::retargetActionReference(DynamicValue& action, std::uint64_t stackUid)
 {
-    const std::uint64_t reference = selectionOf(action);
-    if (reference == 0)
+    const SelectionEntry* entry = foreignSelectionOf(action, stackUid);
+    if (!entry)
         return;
-    const auto found = selectionsByUid.find(reference);
-    if (found == selectionsByUid.end() || found->second.ownerStack == stackUid)
-        return;
-    const auto copy = found->second.references.find(stackUid);
-    if (copy != found->second.references.end() && copy->second != 0)
+    const auto copy = entry->references.find(stackUid);
+    if (copy != entry->references.end() && copy->second != 0)
         action.member("selection") = PaintData::DataWeakRefBase{copy->second};
 }
 

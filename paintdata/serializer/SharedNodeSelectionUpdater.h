@@ -34,6 +34,8 @@ private:
     void registerSelection(DynamicValue& selection, std::uint64_t ownerStack);
     void collectStackReferences(DynamicValue& stack);
     void collectActionReference(DynamicValue& action, std::uint64_t stackUid);
+    // The selection `action` refers to when another stack than `stackUid` owns it.
+    SelectionEntry* foreignSelectionOf(DynamicValue& action, std::uint64_t stackUid);
     void updateMaxUid(DynamicValue& node);
     void cloneSelection(DynamicValue& copy, const SelectionEntry& entry);
     void assignNewUid(DynamicValue& node);
