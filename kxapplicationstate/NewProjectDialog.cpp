@@ -3,6 +3,7 @@
 #include "kxapplicationstate/FileChoosers.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/PhysicalSizeSettings.h"
+#include "kxapplicationstate/ProjectDialogLayout.h"
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "kxapplicationstate/seams/ProjectTemplates.h"
 #include "kxapplicationstate/seams/ResolutionLimits.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -51,13 +51,6 @@ const QUrl kUvTilesDocumentation(QStringLiteral("https://docs.atelion.app/projec
 QSettings preferences()
 {
     return QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-}
-
-QLabel* sectionTitle(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("sectionTitle", true);
-    return label;
 }
 
 template <typename T>
@@ -103,19 +96,7 @@ NewProjectDialog::NewProjectDialog(const QString& meshPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("NewProjectDialog"));
     resize(545, 513);
-    auto* outer = new QVBoxLayout(this);
-    outer->setSpacing(defaultLayoutSpacing);
-    auto* scroll = new VerticalScrollArea(this);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* form = new QVBoxLayout(content);
-    form->setSpacing(defaultLayoutSpacing);
-    outer->addWidget(scroll, 1);
-
-    const auto named = [](auto* widget, const char* name) {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    };
+    const auto [outer, content, form] = makeProjectDialogLayout(*this);
 
     // Template and mesh file.
     auto* fileForm = new QFormLayout;
@@ -260,11 +241,7 @@ NewProjectDialog::NewProjectDialog(const QString& meshPath, QWidget* parent)
     d->formatErrorLabel->setWordWrap(true);
     d->formatErrorLabel->hide();
     outer->addWidget(d->formatErrorLabel);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    d->okButton = buttons->button(QDialogButtonBox::Ok);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    outer->addWidget(buttons);
+    d->okButton = addOkCancelButtons(*this, *outer);
 
     d->options.no_old_version_warning = true;
 

@@ -2,6 +2,7 @@
 
 #include "kxapplicationstate/FileChoosers.h"
 #include "kxapplicationstate/PhysicalSizeSettings.h"
+#include "kxapplicationstate/ProjectDialogLayout.h"
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "kxapplicationstate/seams/SceneFormats.h"
 #include "kxapplicationstate/seams/SharedWidgets.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,17 +21,6 @@
 #include <cmath>
 
 namespace Zdk {
-
-namespace {
-
-QLabel* sectionTitle(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setProperty("sectionTitle", true);
-    return label;
-}
-
-} // namespace
 
 class ProjectSettingsDialog::Impl_ {
 public:
@@ -84,18 +73,7 @@ ProjectSettingsDialog::ProjectSettingsDialog(const QUrl& currentMeshUrl, const Q
 
     setObjectName(QStringLiteral("ProjectSettingsDialog"));
     setWindowTitle(tr("Project configuration"));
-    const auto named = [](auto* widget, const char* name) {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    };
-    auto* outer = new QVBoxLayout(this);
-    outer->setSpacing(defaultLayoutSpacing);
-    auto* scroll = new VerticalScrollArea(this);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* form = new QVBoxLayout(content);
-    form->setSpacing(defaultLayoutSpacing);
-    outer->addWidget(scroll, 1);
+    const auto [outer, content, form] = makeProjectDialogLayout(*this);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(tr("File"), content));
@@ -163,11 +141,7 @@ ProjectSettingsDialog::ProjectSettingsDialog(const QUrl& currentMeshUrl, const Q
     d->formatErrorLabel->setProperty("error", true);
     d->formatErrorLabel->hide();
     outer->addWidget(d->formatErrorLabel);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    d->okButton = buttons->button(QDialogButtonBox::Ok);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    outer->addWidget(buttons);
+    d->okButton = addOkCancelButtons(*this, *outer);
 
     {
         const QSignalBlocker blocker(d->normalMapFormatBox);
