@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "ModelFixture.h"
 
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/ChartEnginesManager.h"
@@ -22,34 +22,24 @@ struct Changes {
     std::vector<mesh::Mesh*> removed, modified, added;
 };
 
-// A loaded scene and its manager, built inside one batch as the C interface does.
-struct Model {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
+// The shared model, listening to the manager from before the engines are built.
+struct Model : meshtest::Model {
     std::vector<Changes> batches;
     std::vector<std::string> events;
 
-    explicit Model(std::vector<InputMesh*> inputs)
+    explicit Model(const std::vector<InputMesh*>& inputs)
     {
-        std::vector<mesh::SourceMeshInput> records;
-        for (InputMesh* in : inputs)
-            records.push_back(in->input());
-        scene.load(nullptr, static_cast<std::uint32_t>(records.size()), records.data(), 0, nullptr);
         manager.addChartsChangedListener([this](const auto& r, const auto& m, const auto& a) { batches.push_back({r, m, a}); });
         manager.addChartCreatedListener([this](mesh::Mesh* c) { events.push_back("created " + name(c)); });
         manager.addChartModifiedListener([this](mesh::Mesh* c) { events.push_back("modified " + name(c)); });
         manager.addChartRemovedListener([this](mesh::Mesh* c) { events.push_back("removed " + name(c)); });
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
+        load(inputs);
     }
     std::string name(mesh::Mesh* c) const
     {
         const auto& charts = c->chartEngine()->charts();
         return std::to_string(std::find(charts.begin(), charts.end(), c) - charts.begin());
     }
-    mesh::ChartEngine& engine(std::uint32_t i = 0) { return *manager.chartEngines()[i]; }
-    mesh::SourceMesh& source(std::uint32_t i = 0) { return scene.meshes()[i]; }
 };
 
 std::multiset<std::size_t> loopLengths(const mesh::Mesh& chart)

@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "ModelFixture.h"
 
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/ChartEnginesManager.h"
@@ -10,20 +10,9 @@
 #include <cmath>
 
 using meshtest::InputMesh;
+using meshtest::Model;
 
 namespace {
-
-struct OneChart {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
-    explicit OneChart(InputMesh& in)
-    {
-        const mesh::SourceMeshInput input = in.input();
-        scene.load(nullptr, 1, &input, 0, nullptr);
-        manager.build(scene);
-    }
-    mesh::Mesh& chart() { return *manager.chartEngines()[0]->charts()[0]; }
-};
 
 // UVs equal to the planar positions, in the chart's vertex order.
 std::vector<double> planarUVs(const mesh::Mesh& chart)
@@ -41,7 +30,7 @@ std::vector<double> planarUVs(const mesh::Mesh& chart)
 TEST(ChartUV, ArraysFollowTheVertexOrderAndRoundToFloat)
 {
     auto grid = meshtest::quadGrid(2);
-    OneChart model(*grid);
+    Model model(*grid);
     mesh::Mesh& chart = model.chart();
     std::vector<double> uvs = planarUVs(chart);
     uvs[0] = 0.1; // not representable as a float
@@ -60,7 +49,7 @@ TEST(ChartUV, ArraysFollowTheVertexOrderAndRoundToFloat)
 TEST(ChartUV, ScalingReachesTheTargetAreaAndKeepsTheShape)
 {
     auto grid = meshtest::quadGrid(3);
-    OneChart model(*grid);
+    Model model(*grid);
     mesh::Mesh& chart = model.chart();
     std::vector<double> uvs = planarUVs(chart);
     EXPECT_DOUBLE_EQ(chart.uvArea(uvs.data()), 9.0);
@@ -74,7 +63,7 @@ TEST(ChartUV, ScalingReachesTheTargetAreaAndKeepsTheShape)
 TEST(ChartUV, MirroredDegenerateAndMissingUVsAreToldApart)
 {
     auto grid = meshtest::quadGrid(2);
-    OneChart model(*grid);
+    Model model(*grid);
     mesh::Mesh& chart = model.chart();
     std::vector<float> uvs;
     for (const mesh::Vertex* v : chart.vertices()) {
@@ -100,7 +89,7 @@ TEST(ChartUV, ImportedUVsAreCopiedOnlyWhenSingleValued)
     for (std::size_t v = 0; v < grid->positions.size() / 3; ++v)
         grid->uvs.insert(grid->uvs.end(), {grid->positions[3 * v] / 2, grid->positions[3 * v + 1] / 2, 7.f});
     {
-        OneChart model(*grid);
+        Model model(*grid);
         mesh::Mesh& chart = model.chart();
         EXPECT_TRUE(chart.hasUserImportedUVs());
         ASSERT_TRUE(chart.canSetVertexUVsFromUserImports());
@@ -114,10 +103,10 @@ TEST(ChartUV, ImportedUVsAreCopiedOnlyWhenSingleValued)
     seam.positions.insert(seam.positions.end(), {1, 0, 0});
     seam.polygons[1][0] = 4;
     seam.uvs = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, std::nextafter(1.f, 2.f), 0, 0};
-    OneChart model(seam);
+    Model model(seam);
     EXPECT_TRUE(model.chart().hasUserImportedUVs());
     EXPECT_FALSE(model.chart().canSetVertexUVsFromUserImports());
     seam.uvs[0] = INFINITY;
-    OneChart infinite(seam);
+    Model infinite(seam);
     EXPECT_FALSE(infinite.chart().hasUserImportedUVs());
 }

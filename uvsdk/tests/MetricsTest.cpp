@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "ModelFixture.h"
 
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/ChartEnginesManager.h"
@@ -19,19 +19,9 @@ namespace {
 
 constexpr EnergyType Cf = EnergyType::Conformal, Is = EnergyType::Isometric, Au = EnergyType::Authalic;
 
-struct Charts {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
-
-    explicit Charts(InputMesh& input)
-    {
-        const mesh::SourceMeshInput record = input.input();
-        scene.load(nullptr, 1, &record, 0, nullptr);
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
-    }
-    mesh::Mesh& chart() { return *manager.chartEngines()[0]->charts()[0]; }
+// The shared model, with UVs set from the positions.
+struct Charts : meshtest::Model {
+    using meshtest::Model::Model;
 
     // UV of each vertex from a function of its position.
     template <typename F>

@@ -2,6 +2,7 @@
 // valid engine whose charts have a defined topology, or with a negative
 // status; never with undefined values behind a success.
 
+#include "ModelFixture.h"
 #include "SeamFixtures.h"
 
 #include "plessa_sdk.h"
@@ -26,6 +27,7 @@
 #include <string>
 
 using meshtest::InputMesh;
+using meshtest::Model;
 
 namespace {
 
@@ -75,20 +77,6 @@ const Degenerate kInputs[] = {
     {"only zero-area faces", onlyZeroAreaFaces, false},
     {"zero-area and repeated-corner faces, unused positions", gridWithDegenerateParts},
     {"isolated vertices", cubeWithIsolatedVertices},
-};
-
-struct Model {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
-    explicit Model(InputMesh& input)
-    {
-        const mesh::SourceMeshInput record = input.input();
-        scene.load(nullptr, 1, &record, 0, nullptr);
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
-    }
-    mesh::ChartEngine& engine() { return *manager.chartEngines()[0]; }
 };
 
 seam::ConstantEdgeWeights unitWeights(1.f);

@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "ModelFixture.h"
 #include "SeamFixtures.h"
 
 #include "plessa_sdk.h"
@@ -21,30 +21,14 @@ using meshtest::InputMesh;
 
 namespace {
 
-struct Model {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
+// The shared model, counting the cuts and sews made after loading.
+struct Model : meshtest::Model {
     int cuts = 0, sews = 0;
 
-    explicit Model(InputMesh& input)
+    explicit Model(InputMesh& input) : meshtest::Model(input)
     {
-        const mesh::SourceMeshInput record = input.input();
-        scene.load(nullptr, 1, &record, 0, nullptr);
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
         scene.addEdgeCutListener([this](auto, auto&, auto&, auto, auto) { ++cuts; });
         scene.addEdgeSewListener([this](auto, auto&, auto&, auto, auto) { ++sews; });
-    }
-    mesh::ChartEngine& engine() { return *manager.chartEngines()[0]; }
-    mesh::Mesh& chart(std::size_t i = 0) { return *engine().charts()[i]; }
-    template <typename F>
-    auto edit(F f)
-    {
-        manager.beginBatch();
-        auto result = f();
-        manager.endBatch();
-        return result;
     }
 };
 

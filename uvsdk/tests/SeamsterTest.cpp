@@ -1,4 +1,4 @@
-#include "MeshFixtures.h"
+#include "ModelFixture.h"
 #include "SeamFixtures.h"
 
 #include "plessa_sdk.h"
@@ -23,28 +23,17 @@ using Curvature = seam::vertices_selection::Curvature;
 
 namespace {
 
-struct Model {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
+// The shared model, counting the cuts made after loading.
+struct Model : meshtest::Model {
     int cuts = 0;
 
-    explicit Model(InputMesh& input)
+    explicit Model(InputMesh& input) : meshtest::Model(input)
     {
-        const mesh::SourceMeshInput record = input.input();
-        scene.load(nullptr, 1, &record, 0, nullptr);
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
         scene.addEdgeCutListener([this](auto, auto&, auto&, auto, auto) { ++cuts; });
     }
-    mesh::ChartEngine& engine() { return *manager.chartEngines()[0]; }
-    mesh::Mesh& chart(std::size_t i = 0) { return *engine().charts()[i]; }
     std::int32_t run(seam::Seamer& seamer)
     {
-        manager.beginBatch();
-        const std::int32_t result = seamer.computeSeams();
-        manager.endBatch();
-        return result;
+        return edit([&] { return seamer.computeSeams(); });
     }
 };
 

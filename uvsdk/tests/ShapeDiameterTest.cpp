@@ -1,3 +1,4 @@
+#include "ModelFixture.h"
 #include "SeamFixtures.h"
 
 #include "uvsdk/mesh/ChartEngine.h"
@@ -18,25 +19,10 @@
 #include <limits>
 
 using meshtest::InputMesh;
+using meshtest::Model;
 namespace sdf = seam::sdf;
 
 namespace {
-
-struct Model {
-    mesh::SourceScene scene;
-    mesh::ChartEnginesManager manager;
-
-    explicit Model(InputMesh& input)
-    {
-        const mesh::SourceMeshInput record = input.input();
-        scene.load(nullptr, 1, &record, 0, nullptr);
-        manager.beginBatch();
-        manager.build(scene);
-        manager.endBatch();
-    }
-    mesh::ChartEngine& engine() { return *manager.chartEngines()[0]; }
-    mesh::Mesh& chart(std::size_t i = 0) { return *engine().charts()[i]; }
-};
 
 constexpr float kAxial = seamtest::kPi; // a 180-degree cone: every ray along the inward axis
 constexpr float kDefaultCone = 120.f * 0.017453292f;
