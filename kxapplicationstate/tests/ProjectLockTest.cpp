@@ -89,6 +89,31 @@ TEST_F(ProjectLock, LockOfKilledProcessIsTakenOver)
     EXPECT_TRUE(after.hasWritableFile());
 }
 
+TEST_F(ProjectLock, SaveKilledHalfwayLeavesPreviousFileOpenableAndSavable)
+{
+    QFile original(path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    QProcess saver;
+    ASSERT_EQ(probe({QStringLiteral("save"), path(), QStringLiteral("64")}, saver), QStringLiteral("halfway"));
+    saver.kill();
+    saver.waitForFinished();
+
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before) << "the killed save touched the project file";
+    original.close();
+
+    KxPaintProject after(KxPaintProject::Open{}, path(), nullptr);
+    ASSERT_TRUE(after.start());
+    EXPECT_TRUE(after.hasWritableFile()) << "the dead saver's lock was not taken over";
+    Testing::TestDocument document;
+    document.setContent("after the crash");
+    after.addDocument(&document);
+    EXPECT_TRUE(after.save(QString(), FULL)) << "the half-written temporary file blocks the next save";
+}
+
 TEST_F(ProjectLock, StaleLockCarryingOurOwnPidIsTakenOver)
 {
     // A lock left by an earlier run that had the pid we have now.

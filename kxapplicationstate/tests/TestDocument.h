@@ -1,6 +1,6 @@
 #pragma once
 // A project document for tests: one byte entry, a modified flag, and an
-// optional failure part-way through its save.
+// optional failure or hook part-way through its save.
 #include "kxapplicationstate/ArchiveEntryHelpers.h"
 #include "kxapplicationstate/IProjectDocument.h"
 #include "kxapplicationstate/ProjectDocumentErrors.h"
@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <stdexcept>
 
 namespace Zdk::Testing {
@@ -26,12 +27,15 @@ public:
     {
         ++saves;
         ArchiveDevice device = openArchiveEntryForWrite(target, entry_);
+        const qsizetype half = content_.size() / 2;
+        device->write(content_.left(half));
+        if (partWay)
+            partWay();
         if (failPartWay) {
-            device->write(content_.left(content_.size() / 2));
             device.close();
             throw std::runtime_error("disk full");
         }
-        device->write(content_);
+        device->write(content_.mid(half));
         device.close();
     }
 
@@ -60,6 +64,8 @@ public:
     const QByteArray& content() const { return content_; }
 
     bool failPartWay = false;
+    // Called once half the content is written, before the rest.
+    std::function<void()> partWay;
     int saves = 0;
 
 private:
