@@ -270,8 +270,8 @@ void DataPreset::doLoad()
     ArchiveDevice device(d->storage.get(), QUrl(QString::fromLatin1(presetTocEntry)), QIODevice::ReadOnly);
     if (!device.isOpen())
         return;
-    ResourcesToc toc(d->resourceContext);
-    toc.read(device.device());
+    ResourceList toc(d->resourceContext);
+    toc.load(device.device());
     device.close();
     // Every listed resource must be stored in this preset's archive: a table
     // naming other places is refused whole rather than trusted in part.
@@ -287,7 +287,7 @@ void DataPreset::doLoad()
     createEmbeddedResources(toc, true);
 }
 
-void DataPreset::createEmbeddedResources(const ResourcesToc& toc, bool asChildren)
+void DataPreset::createEmbeddedResources(const ResourceList& toc, bool asChildren)
 {
     std::vector<Owner<AbstractResource>> created;
     toc.createResources(created);
@@ -405,7 +405,7 @@ void DataPreset::saveTo(const FileUrl&, int)
 
     std::unique_ptr<DataContext> copy = root.cloneToNewContext(0);
     const Object copyRoot = copy->root();
-    ResourcesToc toc(d->resourceContext);
+    ResourceList toc(d->resourceContext);
     ResourceUrlConverter toStored(ResourceUrlConverter::ToRelative);
     toStored.setArchive(archive);
     toStored.setToc(&toc);
@@ -417,7 +417,7 @@ void DataPreset::saveTo(const FileUrl&, int)
             archiveLogError(logChannel, QStringLiteral("Can't save preset %1 toc").arg(name()));
             throw save_resource_error("failed to create preset toc file");
         }
-        toc.write(device.device());
+        toc.save(device.device());
         device.close();
     }
 
@@ -459,7 +459,7 @@ void DataPreset::relocate(const FileUrl& url)
         return;
     }
 
-    ResourcesToc toc(d->resourceContext);
+    ResourceList toc(d->resourceContext);
     ResourceUrlConverter toAbsolute(ResourceUrlConverter::ToAbsolute);
     toAbsolute.setToc(&toc);
     toAbsolute.apply(contentOf(root));

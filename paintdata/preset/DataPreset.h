@@ -77,7 +77,7 @@ private:
     struct Private;
     PresetCodec codec() const;
     Object contentOf(const Object& root) const;
-    void createEmbeddedResources(const ResourcesToc& toc, bool asChildren);
+    void createEmbeddedResources(const ResourceList& toc, bool asChildren);
 
     std::unique_ptr<Private> d;
 };

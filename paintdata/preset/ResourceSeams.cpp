@@ -2,6 +2,7 @@
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveUrls.h"
+#include "paintdata/preset/ResourcesLoader.h"
 
 #include <QDataStream>
 #include <QHash>
@@ -20,7 +21,7 @@ ResourceContext::ResourceContext(QString name, Zdk::AbstractArchive* archive, Re
 
 QString ResourceContext::fullName() const
 {
-    return m_parent ? m_parent->fullName() + QLatin1Char('/') + m_name : m_name;
+    return m_parent ? m_parent->fullName() + QLatin1Char('.') + m_name : m_name;
 }
 
 namespace Zdk {
@@ -57,6 +58,16 @@ FileUrl FileUrl::fromContextName(const QString& contextName, const QString& path
         url.setQuery(query);
     }
     return FileUrl(url, nullptr);
+}
+
+QUrl FileUrl::storageUrl(const QByteArray& version)
+{
+    return QUrl(QStringLiteral("resources/") + QString::fromLatin1(version));
+}
+
+bool FileUrl::isAlias() const
+{
+    return m_url.scheme() == QLatin1String("resourcealias");
 }
 
 bool FileUrl::isValid() const
@@ -101,6 +112,66 @@ bool FileUrl::exists() const
     return AbstractArchive::findArchiveWithEntry(url) != nullptr;
 }
 
+bool FileUrl::isResolvable() const
+{
+    const QUrl url = resolvedUrl();
+    return !url.isEmpty() && !url.isRelative() && url.scheme() != QLatin1String("resource") && !isAlias();
+}
+
+QString FileUrl::contextName() const
+{
+    if (m_url.isRelative())
+        return m_context ? m_context->fullName() : QString();
+    return m_url.host(QUrl::FullyDecoded);
+}
+
+AbstractArchive* FileUrl::archive() const
+{
+    if (m_url.isRelative())
+        return m_context ? m_context->archive() : nullptr;
+    return AbstractArchive::findArchive(m_url);
+}
+
+QUrl FileUrl::storageUrlIn(const AbstractArchive* archive) const
+{
+    const QByteArray version = this->version();
+    if (!archive || version.isEmpty())
+        return {};
+    return archive->entryUrl(storageUrl(version));
+}
+
+// ---- ownership
+
+namespace ResourceOwnership {
+
+void adopt(AbstractResource* resource, const std::shared_ptr<OwnerBlock>& block)
+{
+    resource->m_ownership = block;
+    const QVariant origin = resource->property("originUrl");
+    if (origin.isValid())
+        resource->setMetaData(QStringLiteral("originUrl"), origin);
+    ResourcesManager_& manager = ResourcesManager_::instance();
+    manager.registerResource(resource);
+    for (AbstractResource* child : resource->childResources()) {
+        if (!child->isOwned())
+            child->m_ownership = block;
+        manager.registerResource(child);
+    }
+}
+
+void release(AbstractResource* resource, const std::shared_ptr<OwnerBlock>& block)
+{
+    if (block->destroyed.load())
+        return;
+    ResourcesManager_& manager = ResourcesManager_::instance();
+    for (AbstractResource* child : resource->childResources())
+        manager.unregisterResource(child);
+    manager.unregisterResource(resource);
+    delete resource;
+}
+
+} // namespace ResourceOwnership
+
 // ---- AbstractResource
 
 AbstractResource::AbstractResource(const QString& name, const QByteArray& version)
@@ -109,7 +180,40 @@ AbstractResource::AbstractResource(const QString& name, const QByteArray& versio
     setObjectName(name.trimmed());
 }
 
-AbstractResource::~AbstractResource() = default;
+AbstractResource::~AbstractResource()
+{
+    // A resource deleted while registered (by its QObject parent) must not
+    // stay in the registry, nor be deleted again by its owner.
+    if (m_registered.load())
+        ResourcesManager_::instance().unregisterResource(this);
+    if (m_ownership) {
+        (*m_ownership)->expired.store(true);
+        (*m_ownership)->destroyed.store(true);
+    }
+}
+
+QList<AbstractResource*> AbstractResource::childResources() const
+{
+    return findChildren<AbstractResource*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+WeakRef<AbstractResource> AbstractResource::weakRef() const
+{
+    return WeakRef<AbstractResource>(const_cast<AbstractResource*>(this), m_ownership.value());
+}
+
+void AbstractResource::setOutdated(bool outdated)
+{
+    if (m_outdated.exchange(outdated) != outdated)
+        ResourcesManager_::instance().notifyOutdatedStateChanged(this);
+    for (AbstractResource* child : childResources())
+        child->setOutdated(outdated);
+}
+
+void AbstractResource::loadAsync(QObject* receiver, const char* member)
+{
+    ResourcesManager_::instance().loader()->load(weakRef(), receiver, member);
+}
 
 QString AbstractResource::name() const
 {
@@ -161,6 +265,7 @@ void AbstractResource::unload()
     if (m_loaded) {
         m_loaded = false;
         doUnload();
+        emit unloaded();
     }
 }
 
@@ -194,24 +299,75 @@ void AbstractResource::relocate(const FileUrl&)
     throw relocate_resource_error("resource kind cannot be relocated");
 }
 
+void AbstractResource::writeContent(const FileUrl& destination)
+{
+    QWriteLocker locker(resourceLock());
+    struct StorageGuard
+    {
+        AbstractResource* resource;
+        ~StorageGuard() { resource->closeStorage(); }
+    };
+    if (!openStorage(destination)) {
+        closeStorage();
+        throw save_resource_error("can't enter readwrite mode for resource write");
+    }
+    StorageGuard guard{this};
+    saveTo(destination, 0);
+}
+
 void AbstractResource::saveAndRelocate(const FileUrl& destination, const QList<QRegularExpression>& keys)
 {
     (void)keys;
-    {
-        QWriteLocker locker(resourceLock());
-        struct StorageGuard
-        {
-            AbstractResource* resource;
-            ~StorageGuard() { resource->closeStorage(); }
-        };
-        if (!openStorage(destination)) {
-            closeStorage();
-            throw save_resource_error("can't enter readwrite mode for resource write");
-        }
-        StorageGuard guard{this};
-        saveTo(destination, 0);
-    }
+    writeContent(destination);
     relocate(destination);
+}
+
+FileUrl AbstractResource::saveAs(const FileUrl& destination, const ResourceSaveOptions& options)
+{
+    if (!destination.isResolvable())
+        throw save_resource_error("invalid file url");
+    if ((options.flags & ResourceSaveOptions::KeepExistingContent) && destination.exists())
+        return destination;
+    if (!isLoaded()) {
+        QWriteLocker locker(resourceLock());
+        load();
+    }
+    writeContent(destination);
+    return destination;
+}
+
+FileUrl AbstractResource::storeCopy(AbstractArchive* archive, const ResourceSaveOptions& options)
+{
+    // Without a place to store it a copy would be lost silently: refuse instead.
+    if (!archive || version().isEmpty())
+        throw save_resource_error("invalid file url");
+    const QUrl stored = FileUrl::storageUrl(version());
+    const FileUrl target(archive->entryUrl(stored), nullptr);
+    if (!archive->containsPath(stored)) {
+        ResourceSaveOptions kept = options;
+        kept.flags &= ~ResourceSaveOptions::KeepExistingContent;
+        saveAs(target, kept);
+    }
+    return target;
+}
+
+FileUrl AbstractResource::storeInArchive(AbstractArchive* archive, const ResourceSaveOptions& options)
+{
+    const FileUrl target = storeCopy(archive, options);
+    relocate(target);
+    return target;
+}
+
+FileUrl AbstractResource::copyToArchive(AbstractArchive* archive, const ResourceSaveOptions& options)
+{
+    return storeCopy(archive, options);
+}
+
+void AbstractResource::relocateToArchive(AbstractArchive* archive)
+{
+    if (!archive || version().isEmpty())
+        return;
+    relocate(FileUrl(archive->entryUrl(FileUrl::storageUrl(version())), nullptr));
 }
 
 void AbstractResource::relocateInto(AbstractArchive* archive)
@@ -244,10 +400,115 @@ ResourceLocker::~ResourceLocker()
 
 // ---- ResourcesManager_
 
+ResourcesManager_::ResourcesManager_() : m_loader(std::make_unique<ResourcesLoader>())
+{
+    qRegisterMetaType<Zdk::AbstractResource*>("AbstractResource*");
+}
+
+ResourcesManager_::~ResourcesManager_() = default;
+
 ResourcesManager_& ResourcesManager_::instance()
 {
     static ResourcesManager_ manager;
     return manager;
+}
+
+ResourcesLoader* ResourcesManager_::loader() const
+{
+    QReadLocker locker(&m_lock);
+    return m_loader.get();
+}
+
+namespace {
+
+QString registryPath(const QString& name)
+{
+    return name.startsWith(QLatin1Char('/')) ? name.mid(1) : name;
+}
+
+bool matches(const AbstractResource& resource, const ResourceContext* context, const QByteArray& version, int flags)
+{
+    if ((flags & ResourcesManager_::RequireContext) && !resource.context())
+        return false;
+    if ((flags & ResourcesManager_::RequireName) && resource.name().isEmpty())
+        return false;
+    if ((flags & ResourcesManager_::SkipOutdated) && resource.isOutdated())
+        return false;
+    if (context && resource.context() != context)
+        return false;
+    return version.isEmpty() || resource.version() == version;
+}
+
+} // namespace
+
+void ResourcesManager_::registerResource(AbstractResource* resource)
+{
+    (void)resource->m_ownership.value();
+    {
+        QWriteLocker locker(&m_lock);
+        if (resource->m_registered.exchange(true))
+            return;
+        m_registry[registryPath(resource->name())].append(resource);
+    }
+    emit resourceRegistered(resource);
+}
+
+void ResourcesManager_::unregisterResource(AbstractResource* resource)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        if (!resource->m_registered.exchange(false))
+            return;
+        const QString path = registryPath(resource->name());
+        auto it = m_registry.find(path);
+        if (it != m_registry.end()) {
+            it->removeOne(resource);
+            if (it->isEmpty())
+                m_registry.erase(it);
+        }
+    }
+    emit resourceUnregistered(resource);
+}
+
+QList<AbstractResource*> ResourcesManager_::findResources(const ResourceContext* context, const QString& path,
+                                                          const QByteArray& version, int flags) const
+{
+    QReadLocker locker(&m_lock);
+    QList<AbstractResource*> found;
+    const auto collect = [&](const QList<AbstractResource*>& resources) {
+        for (AbstractResource* resource : resources) {
+            if (matches(*resource, context, version, flags))
+                found.append(resource);
+        }
+    };
+    if (path.isEmpty()) {
+        for (const QList<AbstractResource*>& resources : m_registry)
+            collect(resources);
+    } else {
+        collect(m_registry.value(registryPath(path)));
+    }
+    return found;
+}
+
+QList<AbstractResource*> ResourcesManager_::allResources() const
+{
+    return findResources(nullptr, QString(), QByteArray(), 0);
+}
+
+ResourceContext* ResourcesManager_::findContext(const QString& fullName) const
+{
+    QReadLocker locker(&m_lock);
+    for (const auto& context : m_contexts) {
+        if (context->fullName().compare(fullName, Qt::CaseInsensitive) == 0)
+            return context.get();
+    }
+    return nullptr;
+}
+
+void ResourcesManager_::notifyOutdatedStateChanged(AbstractResource* resource)
+{
+    if (resource->isRegistered())
+        emit resourceOutdatedStateChanged(resource);
 }
 
 ResourceContext* ResourcesManager_::createContext(const QString& name, AbstractArchive* archive, int,
@@ -279,7 +540,7 @@ void ResourcesManager_::notifyResourceUpdated(AbstractResource* resource)
     emit resourceUpdated(resource);
 }
 
-// ---- ResourcesToc
+// ---- ResourceList
 
 namespace {
 
@@ -289,36 +550,53 @@ QMutex& creatorsMutex()
     return mutex;
 }
 
-QHash<QString, ResourcesToc::Creator>& creators()
+QHash<QString, ResourceList::Creator>& creators()
 {
-    static QHash<QString, ResourcesToc::Creator> table;
+    static QHash<QString, ResourceList::Creator> table;
     return table;
 }
 
-QString tocUrlOf(const AbstractResource& resource)
+// Relative to the list's context: the name and the version.
+QString relativeUrlText(const QString& name, const QByteArray& version)
 {
-    // Relative to the table's context: the name and the version.
     QUrl url;
-    url.setPath(QLatin1Char('/') + resource.name(), QUrl::DecodedMode);
-    if (!resource.version().isEmpty())
-        url.setQuery(QStringLiteral("version=") + QString::fromLatin1(resource.version()));
+    url.setPath(QLatin1Char('/') + name, QUrl::DecodedMode);
+    if (!version.isEmpty())
+        url.setQuery(QStringLiteral("version=") + QString::fromLatin1(version));
     return url.toString();
+}
+
+QString classNameOf(const AbstractResource& resource)
+{
+    return QString::fromLatin1(resource.metaObject()->className());
 }
 
 } // namespace
 
-void ResourcesToc::insert(const AbstractResource& resource)
+void ResourceList::add(const AbstractResource* resource, int mode)
 {
-    insert(QString::fromLatin1(resource.metaObject()->className()), tocUrlOf(resource));
+    if (!resource)
+        return;
+    if (mode == AddCurrentOfContext && (resource->isOutdated() || resource->context() != m_context))
+        return;
+    if (mode != AddAny && mode != AddCurrentOfContext)
+        return;
+    insert(classNameOf(*resource), relativeUrlText(resource->name(), resource->version()));
 }
 
-bool ResourcesToc::contains(const AbstractResource& resource) const
+bool ResourceList::contains(const AbstractResource& resource) const
 {
-    const auto it = m_entries.constFind(QString::fromLatin1(resource.metaObject()->className()));
-    return it != m_entries.constEnd() && it->contains(tocUrlOf(resource));
+    const auto it = m_entries.constFind(classNameOf(resource));
+    if (it == m_entries.constEnd())
+        return false;
+    // A resource of another context is known by its full URL only.
+    const QString text = resource.context() == m_context || !resource.context()
+        ? relativeUrlText(resource.name(), resource.version())
+        : FileUrl::fromResource(resource).toUrl().toString();
+    return it->contains(text);
 }
 
-void ResourcesToc::write(QIODevice* device) const
+void ResourceList::save(QIODevice* device) const
 {
     if (!device)
         throw save_resource_error("can't save resource list to null device");
@@ -326,7 +604,7 @@ void ResourcesToc::write(QIODevice* device) const
     stream << m_entries;
 }
 
-void ResourcesToc::read(QIODevice* device)
+void ResourceList::load(QIODevice* device)
 {
     m_entries.clear();
     if (!device)
@@ -337,7 +615,7 @@ void ResourcesToc::read(QIODevice* device)
         m_entries.clear();
 }
 
-void ResourcesToc::createResources(std::vector<Owner<AbstractResource>>& created) const
+void ResourceList::createResources(std::vector<Owner<AbstractResource>>& created) const
 {
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         Creator creator;
@@ -354,7 +632,7 @@ void ResourcesToc::createResources(std::vector<Owner<AbstractResource>>& created
     }
 }
 
-void ResourcesToc::setCreator(const QString& className, Creator creator)
+void ResourceList::setCreator(const QString& className, Creator creator)
 {
     QMutexLocker locker(&creatorsMutex());
     if (creator)

@@ -1,12 +1,13 @@
 #pragma once
-// What the data presets need of the resource system, in the shape that system
-// gives it: resources with their lock, state, version and meta data, resource
-// contexts and their manager, file URLs, the table of contents of a preset's
-// embedded resources and the converter of resource URLs in data. The resource
-// system is not part of this library yet; these classes stand in for it and
-// keep only what the presets use, so that it can take their place later.
+// The base of the resource system that the data below the application needs:
+// resources with their lock, state, version and meta data, their owners,
+// resource contexts and the manager that registers both, file URLs, the list
+// of the resources an archive embeds and the converter of resource URLs in
+// data. Lookups by URL, the orphanage and the resource kinds live in the
+// resources library above.
 
 #include "paintdata/Object.h"
+#include "paintdata/preset/ResourceOwner.h"
 
 #include <QList>
 #include <QMap>
@@ -19,8 +20,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <QHash>
+
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +34,7 @@ class QIODevice;
 namespace Zdk {
 class AbstractArchive;
 class AbstractResource;
+class ResourcesLoader;
 } // namespace Zdk
 
 // Declared in the global namespace, as the data context declares it.
@@ -37,7 +43,7 @@ class ResourceContext
 public:
     ResourceContext(QString name, Zdk::AbstractArchive* archive, ResourceContext* parent);
 
-    // The context's own name; the full name adds its parents' names, "/"-separated.
+    // The context's own name; the full name adds its parents' names, "."-separated.
     const QString& name() const { return m_name; }
     QString fullName() const;
     ResourceContext* parent() const { return m_parent; }
@@ -64,10 +70,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The owning handle of a resource; a resource is a QObject and leaves its
-// QObject parent when the handle deletes it.
-template<class T>
-using Owner = std::unique_ptr<T>;
+// How a resource is written by AbstractResource::saveAs.
+struct ResourceSaveOptions
+{
+    enum Flag {
+        KeepExistingContent = 0x2, // leave a destination that exists as it is
+        SkipMetaData = 0x4,
+    };
+    int flags = 0;
+    QList<QRegularExpression> metaDataKeys;
+};
 
 // A resource's URL, absolute ("resource://<context>/<name>?version=<v>", or a
 // file URL) or relative to a resource context.
@@ -80,11 +92,14 @@ public:
 
     static FileUrl fromResource(const AbstractResource& resource);
     static FileUrl fromContextName(const QString& contextName, const QString& path, const QByteArray& version);
+    // "resources/<version>": where an archive stores one version of a resource.
+    static QUrl storageUrl(const QByteArray& version);
 
     const QUrl& toUrl() const { return m_url; }
     ResourceContext* context() const { return m_context; }
     bool isNull() const { return m_url.isEmpty(); }
     bool isValid() const;
+    bool isAlias() const;
     std::string toStdString() const { return m_url.toString().toStdString(); }
     // The decoded path without its leading "/", trimmed.
     QString path() const;
@@ -93,6 +108,16 @@ public:
     QUrl resolvedUrl() const;
     // Whether the archive that holds the URL has an entry there.
     bool exists() const;
+    // Whether the URL names a place in an archive or on disk.
+    bool isResolvable() const;
+    // The context's full name for a relative URL, else the URL's authority.
+    QString contextName() const;
+    // The context's archive for a relative URL, else the registered archive
+    // whose root holds the URL; null when there is none.
+    AbstractArchive* archive() const;
+    // The absolute URL of resources/<version> inside the archive; empty
+    // without archive or version.
+    QUrl storageUrlIn(const AbstractArchive* archive) const;
 
 private:
     QUrl m_url;
@@ -108,6 +133,18 @@ class AbstractResource : public QObject
 public:
     AbstractResource(const QString& name, const QByteArray& version);
     ~AbstractResource() override;
+
+    // The child objects that are themselves resources.
+    QList<AbstractResource*> childResources() const;
+    // A weak reference through the owner's control block; throws
+    // std::bad_optional_access for a resource that no owner adopted.
+    WeakRef<AbstractResource> weakRef() const;
+    bool isOwned() const { return m_ownership.has_value(); }
+    bool isRegistered() const { return m_registered.load(); }
+
+    // An outdated resource stays usable but is no longer stored with projects.
+    bool isOutdated() const { return m_outdated.load(); }
+    void setOutdated(bool outdated);
 
     QString name() const;
     QByteArray version() const;
@@ -125,6 +162,11 @@ public:
     void unload();
     bool isLoaded() const { return m_loaded; }
 
+    // Loads in the background; the member (a SLOT or SIGNAL signature) is
+    // invoked on the receiver once the load ran. The resource must be owned.
+    void loadAsync(QObject* receiver = nullptr, const char* member = nullptr);
+
+    bool hasMetaData(const QString& key) const { return m_metaData.contains(key); }
     QVariant metaData(const QString& key, const QVariant& defaultValue = {}) const;
     void setMetaData(const QString& key, const QVariant& value);
     QVariantMap allMetaData() const { return m_metaData; }
@@ -135,6 +177,16 @@ public:
 
     // Saves under the write lock into the destination, then moves the resource there.
     void saveAndRelocate(const FileUrl& destination, const QList<QRegularExpression>& keys = {});
+    // Writes the resource (loading it first) and returns where; throws save_resource_error.
+    FileUrl saveAs(const FileUrl& destination, const ResourceSaveOptions& options = {});
+    // Copies the resource to resources/<version> of the archive unless that
+    // entry exists there, and moves the resource onto the copy.
+    FileUrl storeInArchive(AbstractArchive* archive, const ResourceSaveOptions& options = {});
+    // The same copy; the resource keeps its own URL.
+    FileUrl copyToArchive(AbstractArchive* archive, const ResourceSaveOptions& options = {});
+    // Moves the resource onto resources/<version> of the archive, writing nothing.
+    void relocateToArchive(AbstractArchive* archive);
+    virtual void relocate(const FileUrl& url);
     void relocateInto(AbstractArchive* archive);
     // Hands the key patterns to the children stored with the resource.
     void writeMetaData(const QList<QRegularExpression>& keys);
@@ -148,6 +200,7 @@ public:
 signals:
     void aboutToLoad();
     void loaded();
+    void unloaded();
 
 protected:
     virtual bool doInitialize() { return true; }
@@ -156,10 +209,19 @@ protected:
     virtual bool openStorage(const FileUrl& destination);
     virtual void closeStorage() {}
     virtual void saveTo(const FileUrl& destination, int options);
-    virtual void relocate(const FileUrl& url);
     virtual void propagateToChildren(const QList<QRegularExpression>&) {}
 
 private:
+    friend class ResourcesManager_;
+    friend void ResourceOwnership::adopt(AbstractResource*, const std::shared_ptr<OwnerBlock>&);
+
+    // Opens the storage, saves into it and closes it again, under the write lock.
+    void writeContent(const FileUrl& destination);
+    FileUrl storeCopy(AbstractArchive* archive, const ResourceSaveOptions& options);
+
+    std::optional<std::shared_ptr<OwnerBlock>> m_ownership;
+    std::atomic<bool> m_registered{false};
+    std::atomic<bool> m_outdated{false};
     QByteArray m_version;
     ResourceContext* m_context = nullptr;
     bool m_initialized = false;
@@ -181,50 +243,90 @@ private:
     AbstractResource* m_resource;
 };
 
-// The registered resource contexts, and the signal of resources that changed.
+// The registry of live resources, filed by path, and of resource contexts.
+// It owns neither resources nor their lifetime: owners register and
+// unregister them.
 class ResourcesManager_ : public QObject
 {
     Q_OBJECT
 
 public:
+    // Bits of the match flags of every lookup.
+    enum MatchFlag {
+        RequireName = 1,
+        RequireContext = 2,
+        SkipOutdated = 4,
+    };
+
     static ResourcesManager_& instance();
+    ~ResourcesManager_() override;
 
     ResourceContext* createContext(const QString& name, AbstractArchive* archive, int options, ResourceContext* parent);
     void destroyContext(ResourceContext* context);
     bool hasContextNamed(const QString& name, bool localNameOnly) const;
+    // The context of that full name (compared without letter case, as URL
+    // authorities are lower-cased); null when none.
+    ResourceContext* findContext(const QString& fullName) const;
+
+    // Throws std::bad_optional_access for a resource that no owner adopted.
+    void registerResource(AbstractResource* resource);
+    void unregisterResource(AbstractResource* resource);
+    // The registered resources of a path (all of them for an empty path) that
+    // live in the context (any with null), have the version (any when empty)
+    // and pass the flags; resources of one path in registration order.
+    QList<AbstractResource*> findResources(const ResourceContext* context, const QString& path,
+                                           const QByteArray& version, int flags) const;
+    QList<AbstractResource*> allResources() const;
+
+    ResourcesLoader* loader() const;
+
     void notifyResourceUpdated(AbstractResource* resource);
+    void notifyOutdatedStateChanged(AbstractResource* resource);
 
 signals:
+    void resourceRegistered(Zdk::AbstractResource* resource);
+    // Emitted while the resource still exists.
+    void resourceUnregistered(Zdk::AbstractResource* resource);
+    void resourceOutdatedStateChanged(Zdk::AbstractResource* resource);
     void resourceUpdated(Zdk::AbstractResource* resource);
 
 private:
-    ResourcesManager_() = default;
+    ResourcesManager_();
 
     mutable QReadWriteLock m_lock;
     std::vector<std::unique_ptr<ResourceContext>> m_contexts;
+    QHash<QString, QList<AbstractResource*>> m_registry;
+    std::unique_ptr<ResourcesLoader> m_loader;
 };
 
-// The resources embedded in a preset archive: resource class name to the URLs
-// of its resources, relative to the table's context.
-class ResourcesToc
+// The resources an archive embeds (a project's or a preset's "resources.toc"):
+// resource class name to the URLs of its resources, relative to the list's
+// context.
+class ResourceList
 {
 public:
     // Creates a resource of one kind for a URL read in a context; null when it cannot.
     using Creator = std::function<Owner<AbstractResource>(const FileUrl& url, ResourceContext* context)>;
 
-    explicit ResourcesToc(ResourceContext* context) : m_context(context) {}
+    enum AddMode {
+        AddAny = 0,
+        AddCurrentOfContext = 1, // only resources of the list's context that are not outdated
+    };
+
+    explicit ResourceList(ResourceContext* context) : m_context(context) {}
 
     ResourceContext* context() const { return m_context; }
     bool isEmpty() const { return m_entries.isEmpty(); }
     const QMap<QString, QSet<QString>>& entries() const { return m_entries; }
     void insert(const QString& className, const QString& url) { m_entries[className].insert(url); }
-    void insert(const AbstractResource& resource);
+    void add(const AbstractResource* resource, int mode);
     bool contains(const AbstractResource& resource) const;
+    void clear() { m_entries.clear(); }
 
     // Throws save_resource_error for a null device.
-    void write(QIODevice* device) const;
-    // A stream error leaves the table empty.
-    void read(QIODevice* device);
+    void save(QIODevice* device) const;
+    // A null device or a damaged stream leaves the list empty.
+    void load(QIODevice* device);
 
     // Creates the listed resources of the kinds that have a creator; each
     // creator skips URLs whose resource already exists.
@@ -260,8 +362,8 @@ public:
     Direction direction() const { return m_direction; }
     void setArchive(AbstractArchive* archive) { m_archive = archive; }
     AbstractArchive* archive() const { return m_archive; }
-    void setToc(ResourcesToc* toc) { m_toc = toc; }
-    ResourcesToc* toc() const { return m_toc; }
+    void setToc(ResourceList* toc) { m_toc = toc; }
+    ResourceList* toc() const { return m_toc; }
 
     void apply(const Object& object) const;
 
@@ -270,7 +372,7 @@ public:
 private:
     Direction m_direction;
     AbstractArchive* m_archive = nullptr;
-    ResourcesToc* m_toc = nullptr;
+    ResourceList* m_toc = nullptr;
 };
 
 // Set by the start-up sequence when the user asked to refill every preset's meta data.

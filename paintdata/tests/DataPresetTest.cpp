@@ -290,7 +290,7 @@ TEST_F(DataPresetTest, DamagedPresetFilesFailToInitialiseWithAClearError)
 TEST_F(DataPresetTest, HostileTableOfContentsIsRefused)
 {
     QList<QUrl> created;
-    ResourcesToc::setCreator(QStringLiteral("Zdk::ResourceImage"), [&created](const FileUrl& url, ResourceContext*) {
+    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), [&created](const FileUrl& url, ResourceContext*) {
         created.append(url.toUrl());
         return Owner<AbstractResource>();
     });
@@ -332,7 +332,7 @@ TEST_F(DataPresetTest, HostileTableOfContentsIsRefused)
     ResourcePreset damaged(QStringLiteral("Toc"), QUrl(QStringLiteral("memory:/lib/toc.wmpr")), nullptr, "v");
     EXPECT_TRUE(damaged.initialize() && damaged.load());
     EXPECT_TRUE(damaged.embeddedResources().empty());
-    ResourcesToc::setCreator(QStringLiteral("Zdk::ResourceImage"), nullptr);
+    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), nullptr);
 }
 
 TEST_F(DataPresetTest, SetContentReplacesTheToolAndUpdatesTheVersion)

@@ -1,0 +1,28 @@
+#pragma once
+// Finding the registered resources that a URL names, and the archive that
+// stores a version of a resource.
+
+#include "paintdata/preset/ResourceSeams.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace Zdk {
+
+// Lookup mode 1 also finds outdated resources; any other mode skips them.
+int resourceMatchFlags(int mode);
+
+// Empty for an invalid or alias URL and for a context that does not exist.
+QList<AbstractResource*> findResourcesByUrl(const FileUrl& url, int mode);
+
+struct StoredResourceLocation
+{
+    AbstractArchive* archive = nullptr; // null when no archive stores the version
+    QUrl url;                           // resources/<version>, relative to the archive
+};
+
+// The preferred archive when it stores the URL's version, else the first
+// registered archive that does.
+StoredResourceLocation locateStoredResource(const FileUrl& url, AbstractArchive* preferred);
+
+} // namespace Zdk

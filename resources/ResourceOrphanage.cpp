@@ -1,0 +1,98 @@
+#include "resources/ResourceOrphanage.h"
+
+#include "paintdata/archive/FileSystemArchive.h"
+
+#include <QDir>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace Zdk {
+
+namespace {
+
+std::atomic<int> contextCounter{0};
+std::unique_ptr<ResourceOrphanage> globalInstance;
+
+} // namespace
+
+ResourceOrphanage::ResourceOrphanage()
+{
+    initialize();
+}
+
+ResourceOrphanage::~ResourceOrphanage()
+{
+    release();
+}
+
+ResourceOrphanage* ResourceOrphanage::instance()
+{
+    return globalInstance.get();
+}
+
+ResourceOrphanage& ResourceOrphanage::ensureInstance()
+{
+    if (!globalInstance)
+        globalInstance = std::make_unique<ResourceOrphanage>();
+    return *globalInstance;
+}
+
+void ResourceOrphanage::destroyInstance()
+{
+    globalInstance.reset();
+}
+
+void ResourceOrphanage::initialize()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("resources-orphanage-XXXXXX")));
+    if (!folder->isValid())
+        throw std::runtime_error("Failed to create a temp dir for ResourceOrphanage");
+    auto archive = std::make_unique<FileSystemArchive>(QUrl::fromLocalFile(folder->path()), ArchiveAccessMode::ReadWrite);
+    if (!archive->registerArchive())
+        archive.reset();
+    m_folder = std::move(folder);
+    m_archive = std::move(archive);
+    m_context = ResourcesManager_::instance().createContext(
+        QStringLiteral("restored_from_cache%1").arg(contextCounter.fetch_add(1)), m_archive.get(), 0, nullptr);
+}
+
+void ResourceOrphanage::release()
+{
+    m_resources.clear();
+    if (m_context) {
+        ResourcesManager_::instance().destroyContext(m_context);
+        m_context = nullptr;
+    }
+    m_archive.reset();
+    m_folder.reset();
+}
+
+void ResourceOrphanage::adopt(Owner<AbstractResource>&& resource)
+{
+    QMutexLocker locker(&m_mutex);
+    if (resource)
+        m_resources.push_back(std::move(resource));
+}
+
+void ResourceOrphanage::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    release();
+    initialize();
+}
+
+ResourceContext* ResourceOrphanage::context() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_context;
+}
+
+int ResourceOrphanage::count() const
+{
+    QMutexLocker locker(&m_mutex);
+    return int(m_resources.size());
+}
+
+} // namespace Zdk
