@@ -1,0 +1,204 @@
+#include "resources/image/ResourceImage.h"
+
+#include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/archive/ArchiveDevice.h"
+#include "resources/ResourceDigest.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QReadLocker>
+#include <QSaveFile>
+#include <QWriteLocker>
+
+#include <optional>
+
+namespace Zdk {
+
+namespace {
+
+// The bytes of a resource file, in an archive or on disk.
+std::optional<QByteArray> readBytes(const FileUrl& url, QString* error)
+{
+    if (AbstractArchive* archive = url.archive()) {
+        ArchiveDevice device(archive, url.resolvedUrl(), QIODevice::ReadOnly);
+        if (!device.isOpen()) {
+            *error = QStringLiteral("can't open '%1'").arg(url.resolvedUrl().toString());
+            return std::nullopt;
+        }
+        QByteArray bytes = device->readAll();
+        device.close();
+        return bytes;
+    }
+    const QUrl resolved = url.resolvedUrl();
+    if (!resolved.isLocalFile()) {
+        *error = QStringLiteral("no archive holds '%1'").arg(resolved.toString());
+        return std::nullopt;
+    }
+    QFile file(resolved.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+void writeBytes(const FileUrl& destination, const QByteArray& bytes)
+{
+    const QUrl resolved = destination.resolvedUrl();
+    if (AbstractArchive* archive = destination.archive()) {
+        ArchiveDevice device(archive, resolved, QIODevice::WriteOnly);
+        if (!device.isOpen())
+            throw save_resource_error("can't open the destination for writing");
+        if (device->write(bytes) != bytes.size())
+            throw save_resource_error("failed to write image data");
+        device.close();
+        return;
+    }
+    if (!resolved.isLocalFile())
+        throw save_resource_error("invalid file url");
+    QSaveFile file(resolved.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw save_resource_error("failed to write image data");
+}
+
+} // namespace
+
+ResourceImage::ResourceImage(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version)
+    : AbstractResource(name, version), m_url(url)
+{
+    setContext(context);
+}
+
+ResourceImage::~ResourceImage() = default;
+
+Owner<ResourceImage> ResourceImage::create(const QString& name, const QUrl& url, ResourceContext* context,
+                                           const QByteArray& version)
+{
+    auto* resource = new ResourceImage(name, url, context, version);
+    if (!resource->initialize()) {
+        delete resource;
+        return {};
+    }
+    return Owner<ResourceImage>(resource);
+}
+
+Owner<ResourceImage> ResourceImage::fromFile(const QString& path, ResourceContext* context)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray version = versionOfContent(file.readAll());
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    auto* resource = new ResourceImage(QFileInfo(path).fileName(), url, context, version);
+    resource->setProperty("originUrl", url);
+    if (!resource->initialize()) {
+        delete resource;
+        return {};
+    }
+    return Owner<ResourceImage>(resource);
+}
+
+QString ResourceImage::typeName()
+{
+    return QStringLiteral("image");
+}
+
+QByteArray ResourceImage::versionOfContent(const QByteArray& bytes)
+{
+    return contentDigest(bytes) + '.' + typeName().toLatin1();
+}
+
+FileUrl ResourceImage::fileUrl() const
+{
+    QReadLocker locker(&m_fileLock);
+    return FileUrl(m_url, context());
+}
+
+QImage ResourceImage::image() const
+{
+    return m_image;
+}
+
+QString ResourceImage::loadError() const
+{
+    return m_loadError;
+}
+
+std::int64_t ResourceImage::memoryUsage() const
+{
+    return 100 + m_image.sizeInBytes();
+}
+
+QStringList ResourceImage::fileFormat() const
+{
+    const QString suffix = QFileInfo(fileUrl().resolvedUrl().path()).suffix().toLower();
+    return suffix.isEmpty() ? QStringList() : QStringList{suffix};
+}
+
+FileUrl ResourceImage::sourceUrl(const FileUrl& overrideUrl) const
+{
+    return overrideUrl.isNull() ? fileUrl() : overrideUrl;
+}
+
+void ResourceImage::relocate(const FileUrl& url)
+{
+    if (url.isNull())
+        throw relocate_resource_error("invalid file url");
+    QWriteLocker locker(&m_fileLock);
+    m_url = url.resolvedUrl();
+}
+
+bool ResourceImage::doInitialize()
+{
+    return true;
+}
+
+void ResourceImage::doLoad()
+{
+    m_loadError.clear();
+    m_image = QImage();
+    const std::optional<QByteArray> bytes = readBytes(fileUrl(), &m_loadError);
+    if (!bytes)
+        return;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(fileUrl().resolvedUrl().path()).suffix().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    if (!reader.read(&m_image))
+        m_loadError = reader.errorString();
+}
+
+void ResourceImage::doUnload()
+{
+    m_image = QImage();
+}
+
+bool ResourceImage::openStorage(const FileUrl& destination)
+{
+    return destination.isResolvable();
+}
+
+void ResourceImage::saveTo(const FileUrl& destination, int)
+{
+    // The stored copy is the original file byte for byte, so that its
+    // version (the digest of those bytes) still names it.
+    QString error;
+    const std::optional<QByteArray> bytes = readBytes(fileUrl(), &error);
+    if (!bytes)
+        throw save_resource_error("can't read the image to save");
+    writeBytes(destination, *bytes);
+}
+
+QStringList supportedImageFormats()
+{
+    QStringList formats;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        formats.append(QString::fromLatin1(format));
+    formats.append(ResourceImage::typeName());
+    return formats;
+}
+
+} // namespace Zdk

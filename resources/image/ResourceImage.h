@@ -1,0 +1,65 @@
+#pragma once
+// The resource kind of bitmap images: textures, masks and environment maps of
+// the libraries and projects. The resource knows where its file lives and its
+// version; loading decodes the file with Qt's image readers.
+
+#include "paintdata/preset/ResourceSeams.h"
+
+#include <QImage>
+#include <QReadWriteLock>
+#include <QStringList>
+#include <QUrl>
+
+namespace Zdk {
+
+class ResourceImage : public AbstractResource
+{
+    Q_OBJECT
+
+public:
+    ResourceImage(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version);
+    ~ResourceImage() override;
+
+    // Constructs and initialises; an empty owner when initialisation fails.
+    static Owner<ResourceImage> create(const QString& name, const QUrl& url, ResourceContext* context,
+                                       const QByteArray& version);
+    // An image resource over a file on disk, named after the file and
+    // versioned by its content; an empty owner when the file cannot be read.
+    static Owner<ResourceImage> fromFile(const QString& path, ResourceContext* context);
+
+    // "image": appended to the digest of an image's bytes to make its version.
+    static QString typeName();
+    static QByteArray versionOfContent(const QByteArray& bytes);
+
+    // The file of the resource, in its context when relative.
+    FileUrl fileUrl() const;
+    // The decoded image once loaded; a null image when the file could not be decoded.
+    QImage image() const;
+    // Why the last load failed; empty after a successful one.
+    QString loadError() const;
+
+    QReadWriteLock* resourceLock() override { return &m_resourceLock; }
+    std::int64_t memoryUsage() const override;
+    QStringList fileFormat() const override;
+    FileUrl sourceUrl(const FileUrl& overrideUrl) const override;
+    void relocate(const FileUrl& url) override;
+
+protected:
+    bool doInitialize() override;
+    void doLoad() override;
+    void doUnload() override;
+    bool openStorage(const FileUrl& destination) override;
+    void saveTo(const FileUrl& destination, int options) override;
+
+private:
+    QReadWriteLock m_resourceLock;
+    mutable QReadWriteLock m_fileLock; // guards m_url
+    QUrl m_url;
+    QImage m_image;
+    QString m_loadError;
+};
+
+// The suffixes Qt can read, then "image", the program's own texture format.
+QStringList supportedImageFormats();
+
+} // namespace Zdk
