@@ -1,6 +1,7 @@
 #include "app/WelcomeScreenPlugin.h"
 
 #include "app/KxGuiApplication_.h"
+#include "app/OnboardingHooks.h"
 #include "app/ProductInfo.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/RunTimeFeatures.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 
@@ -52,40 +54,6 @@ QString onboardingText(const char* text)
     return QCoreApplication::translate("Onboarding", text);
 }
 
-// While a panel is open the docks and menus are out of reach; the "Hide UI"
-// state the user had before is given back when the last panel is gone.
-struct MainWindowLock {
-    int openPanels = 0;
-    bool hideUiWasChecked = false;
-};
-MainWindowLock& mainWindowLock()
-{
-    static MainWindowLock lock;
-    return lock;
-}
-
-void lockMainWindow(OnboardingPanel* panel)
-{
-    KxGuiApplication_* gui = KxGuiApplication_::instance();
-    MainWindowLock& lock = mainWindowLock();
-    if (lock.openPanels++ == 0 && gui != nullptr) {
-        lock.hideUiWasChecked = gui->hideUIAction() != nullptr && gui->hideUIAction()->isChecked();
-        gui->hideUI(true);
-        if (QMenuBar* bar = gui->mainWindow()->menuBar())
-            bar->setEnabled(false);
-    }
-    QObject::connect(panel, &QObject::destroyed, [] {
-        MainWindowLock& lock = mainWindowLock();
-        if (--lock.openPanels > 0)
-            return;
-        if (KxGuiApplication_* gui = KxGuiApplication_::instance()) {
-            if (QMenuBar* bar = gui->mainWindow()->menuBar())
-                bar->setEnabled(true);
-            gui->hideUI(lock.hideUiWasChecked);
-        }
-    });
-}
-
 OnboardingPanel* showPanel(const PanelKind& kind, const QString& language)
 {
     if (!WelcomeScreenPlugin::onboardingPanelsAvailable())
@@ -98,9 +66,7 @@ OnboardingPanel* showPanel(const PanelKind& kind, const QString& language)
         remote = OnboardingRemoteSource{QString::fromLatin1(contentRepository), QString::fromLatin1(kind.remoteBranch)};
     }
     auto* panel = new OnboardingPanel(language, folder, QStringLiteral(":kxpaint/images/onboarding_fallback.png"),
-                                      std::move(remote), true, [](const QString& message) {
-                                          dbgInfo(QStringLiteral("Onboarding")).noquote() << message;
-                                      });
+                                      std::move(remote), true, onboardingMessage);
     panel->setProperty("analyticsName", QString::fromLatin1(kind.analyticsName));
     if (kind.kind == welcomeKind.kind) {
         panel->setMainTitle(onboardingText("Welcome"));
@@ -112,10 +78,24 @@ OnboardingPanel* showPanel(const PanelKind& kind, const QString& language)
         panel->setDefaultButton(QStringLiteral("rightLink"));
     }
     panel->setRightLinkText(onboardingText("Learn more"));
+    const OnboardingCloseUsage closeUsage{kind.kind};
+    const OnboardingItemViewUsage itemViewUsage{kind.kind};
+    const OnboardingLinkUsage linkUsage{kind.kind};
+    QObject::connect(panel, &OnboardingPanel::closedEvent, panel,
+                     [closeUsage](double elapsed) { closeUsage({float(elapsed)}); }, Qt::DirectConnection);
+    QObject::connect(
+        panel, &OnboardingPanel::linkClickedEvent, panel,
+        [linkUsage](const QString& url, const QString& type) { linkUsage({url, type}); }, Qt::DirectConnection);
+    QObject::connect(
+        panel, &OnboardingPanel::itemViewedEvent, panel,
+        [itemViewUsage](double elapsed, const QString& url, int index) {
+            itemViewUsage({url, unsigned(std::max(index, 0)), float(elapsed)});
+        },
+        Qt::DirectConnection);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QWidget::close);
     KxGuiApplication_* gui = KxGuiApplication_::instance();
     panel->showOver(gui != nullptr ? gui->mainWidget() : nullptr);
-    lockMainWindow(panel);
+    disableMenuBarWhileAlive(panel);
     return panel;
 }
 
@@ -303,7 +283,7 @@ void runWelcomeScreenStartup(const QString& language, WelcomeScreenPlugin* plugi
     if (plugin == nullptr)
         return;
     if (panel != nullptr)
-        QObject::connect(panel, &QObject::destroyed, plugin, &WelcomeScreenPlugin::displayWelcomeScreenAtStartup);
+        QObject::connect(panel, &QObject::destroyed, plugin, DeferredWelcomeScreen{plugin}, Qt::DirectConnection);
     else
         plugin->displayWelcomeScreenAtStartup();
 }

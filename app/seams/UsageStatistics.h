@@ -4,6 +4,7 @@
 // reporter's pending-report processing, in the shape the start-up uses.
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,8 @@ namespace Zdk {
 
 struct UsageMetric {
     QByteArray name;
-    std::variant<std::int64_t, double> value;
+    // A number, or a text property.
+    std::variant<std::int64_t, double, QString> value;
 };
 
 struct UsageEvent {
