@@ -3,7 +3,7 @@
 // switches, the VRAM budget override, the project to create or open, and the
 // help, version and error boxes.
 #include "kxapplicationstate/ProjectLoadingOptions.h"
-#include "kxapplicationstate/seams/SceneFormats.h" // the mesh suffixes import accepts
+#include "resources/scene/SceneFormats.h" // the mesh suffixes import accepts
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "kxapplicationstate/FileChoosers.h"
 
-#include "kxapplicationstate/seams/SceneFormats.h"
+#include "resources/scene/SceneFormats.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -7,7 +7,7 @@
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "kxapplicationstate/seams/ProjectTemplates.h"
 #include "kxapplicationstate/seams/ResolutionLimits.h"
-#include "kxapplicationstate/seams/SceneFormats.h"
+#include "resources/scene/SceneFormats.h"
 #include "kxapplicationstate/seams/SharedWidgets.h"
 #include "kxapplicationstate/seams/UsdSettingsWidget.h"
 

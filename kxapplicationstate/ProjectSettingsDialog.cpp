@@ -4,7 +4,7 @@
 #include "kxapplicationstate/PhysicalSizeSettings.h"
 #include "kxapplicationstate/ProjectDialogLayout.h"
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
-#include "kxapplicationstate/seams/SceneFormats.h"
+#include "resources/scene/SceneFormats.h"
 #include "kxapplicationstate/seams/SharedWidgets.h"
 #include "kxapplicationstate/seams/UsdSettingsWidget.h"
 

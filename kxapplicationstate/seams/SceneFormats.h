@@ -1,17 +1,4 @@
 #pragma once
-// Stand-in for the scene loader's format list of resources/ until that
-// folder lands.
-#include <QFileInfo>
-#include <QStringList>
-
-namespace Zdk {
-
-// Suffixes without dots, compared without regard to case.
-QStringList supportedMeshSuffixes();
-bool isMeshFormatSupported(const QFileInfo& file);
-// "*.fbx *.abc ... and *.usdz".
-QString supportedMeshFormatsText();
-// "Mesh Files", translated in the scene resource's context.
-QString meshFilesDescription();
-
-} // namespace Zdk
+// The mesh formats now come from the scene resource; include its header
+// directly. Kept only until the last user switches.
+#include "resources/scene/SceneFormats.h"
