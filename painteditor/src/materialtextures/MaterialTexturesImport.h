@@ -1,0 +1,22 @@
+#pragma once
+// Carries the textures and factors of an imported scene's material into the
+// painting document: each texture is split into the channels the document
+// paints, every channel image becomes a project image resource, and a new
+// texture set gets two layers at the start of its stack, "Imported textures"
+// feeding the channels with those images and "Multiply factors" multiplying
+// them by the material's factors.
+#include "paintdata/Object.h"
+
+namespace Zdk {
+
+class IProjectResources;
+class ResourceScene;
+
+// `material` is the document's DataMaterial tied to a scene material by its
+// "sceneMaterialUID". With `skipLayers` the images still go to the project,
+// but the document is left as it is. Problems are logged as warnings on
+// "Load textures from scene" and never stop the caller.
+void importMaterialTextures(const Object& material, ResourceScene& scene, IProjectResources& project,
+                            bool skipLayers);
+
+} // namespace Zdk
