@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Zdk {
 namespace {
@@ -117,6 +118,28 @@ void deleteAll(T**& items, unsigned& count)
     delete[] items;
     items = nullptr;
     count = 0;
+}
+
+// Keeps the materials some mesh uses, in their order; readers such as OBJ add
+// a default material whether or not a face needs it.
+void dropUnusedMaterials(aiScene& scene)
+{
+    std::vector<int> newIndex(scene.mNumMaterials, -1);
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        if (scene.mMeshes[m]->mMaterialIndex < scene.mNumMaterials)
+            newIndex[scene.mMeshes[m]->mMaterialIndex] = 0;
+    unsigned kept = 0;
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
+        if (newIndex[i] < 0) {
+            delete scene.mMaterials[i];
+            continue;
+        }
+        newIndex[i] = int(kept);
+        scene.mMaterials[kept++] = scene.mMaterials[i];
+    }
+    scene.mNumMaterials = kept;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        scene.mMeshes[m]->mMaterialIndex = unsigned(newIndex[scene.mMeshes[m]->mMaterialIndex]);
 }
 
 std::uint64_t newMaterialUid()
@@ -383,6 +406,7 @@ void ResourceScene::doLoad()
             mesh.mTangents = mesh.mBitangents = nullptr;
         }
     }
+    dropUnusedMaterials(scene);
     d->uidsAssigned = assignMaterialUids(scene, d->uidTable);
 
     std::uint64_t vertices = 0, faces = 0;

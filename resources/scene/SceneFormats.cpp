@@ -38,9 +38,4 @@ QString meshFilesDescription()
     return QCoreApplication::translate("Zdk::ResourceScene", "Mesh Files");
 }
 
-QString meshFileFilter()
-{
-    return QStringLiteral("%1 (*.%2)").arg(meshFilesDescription(), supportedMeshSuffixes().join(QStringLiteral(" *.")));
-}
-
 } // namespace Zdk

@@ -15,7 +15,5 @@ QString supportedMeshFormatsText();
 QString meshFormatsText(const QStringList& suffixes);
 // "Mesh Files", translated in the scene resource's context.
 QString meshFilesDescription();
-// "Mesh Files (*.fbx *.abc ... *.usdz)" for file dialogs.
-QString meshFileFilter();
 
 } // namespace Zdk

@@ -67,6 +67,7 @@ TEST_F(SceneResourceTest, ImportMovesTheMeshIntoUnitRangeAndRecordsWhereFrom)
     ASSERT_TRUE(scene->loadResult(&message)) << message.toStdString();
     ASSERT_NE(scene->scene(), nullptr);
     EXPECT_EQ(totalFaces(*scene->scene()), 4u);
+    EXPECT_EQ(scene->scene()->mNumMaterials, 2u) << "the reader's unused default material is dropped";
     EXPECT_NEAR(scene->boundingBoxRadius(), 1.0f, 1e-5f);
     for (float c : scene->boundingBoxCenter())
         EXPECT_NEAR(c, 0.0f, 1e-5f);
@@ -124,8 +125,9 @@ TEST_F(SceneResourceTest, UnreadableFilesGiveALoadErrorAndNoScene)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);
-        if (name != QStringLiteral("missing.fbx"))
+        if (name != QStringLiteral("missing.fbx")) {
             ASSERT_TRUE(writeFile(path(name), c.bytes));
+        }
         const auto scene = loaded(url(name), ResourceScene::Normalize);
         QString message;
         EXPECT_TRUE(scene->isLoaded());
@@ -177,14 +179,12 @@ TEST_F(SceneResourceTest, ZeroRadiusHandedOverLeavesCoordinatesUnscaled)
     EXPECT_NEAR(scene->boundingBoxCenter()[0], 2.0f, 1e-5f);
 }
 
-TEST(SceneFormatsTest, SuffixesPatternsAndFilter)
+TEST(SceneFormatsTest, SuffixesAndPatterns)
 {
     EXPECT_EQ(supportedMeshFormatsText(),
               QStringLiteral("*.fbx *.abc *.obj *.dae *.ply *.gltf *.glb *.usd *.usda *.usdc and *.usdz"));
     EXPECT_EQ(meshFormatsText({QStringLiteral("obj")}), QStringLiteral("*.obj"));
     EXPECT_EQ(meshFormatsText({}), QString());
-    EXPECT_EQ(meshFileFilter(),
-              QStringLiteral("Mesh Files (*.fbx *.abc *.obj *.dae *.ply *.gltf *.glb *.usd *.usda *.usdc *.usdz)"));
     const std::pair<const char*, bool> files[] = {
         {"Mesh.FBX", true}, {"a.b.usdz", true}, {"mesh.fbx.bak", false}, {"obj", false}, {"dir/x.Obj", true}};
     for (const auto& [name, supported] : files)

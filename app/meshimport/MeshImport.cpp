@@ -1,0 +1,362 @@
+#include "app/meshimport/MeshImport.h"
+
+#include "app/ActionLocation.h"
+#include "app/KxGuiApplication_.h"
+#include "app/ShortcutSettings_.h"
+#include "app/meshimport/SceneLoad.h"
+#include "app/seams/LogManager.h"
+#include "kxapplicationstate/KxAppState_.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/scene/SceneDoc.h"
+#include "kxapplicationstate/scene/SceneImportSettings.h"
+#include "paintdata/archive/AbstractArchive.h"
+#include "resources/scene/ResourceScene.h"
+#include "resources/scene/SceneMetaDataKeys.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace Zdk {
+namespace {
+
+const QString kChannel = QStringLiteral("Mesh import");
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("Zdk::MeshImport", text);
+}
+
+QWidget* mainWidget()
+{
+    const KxGuiApplication_* gui = KxGuiApplication_::instance();
+    return gui != nullptr ? gui->mainWidget() : nullptr;
+}
+
+// Swallows every close request of the object it watches.
+class ForbidCloseEventFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+int importFlagsFor(int workflow)
+{
+    return workflow == UVTile ? ResourceScene::UvTileStep
+                              : ResourceScene::UvTileStep | ResourceScene::NoUdimSplitStep;
+}
+
+} // namespace
+
+class MeshImport::Impl {
+public:
+    explicit Impl(MeshImport* owner_)
+        : owner(owner_)
+    {
+    }
+
+    ResourceScene* currentScene() const { return sceneDocument ? sceneDocument->scene() : nullptr; }
+
+    // The workflow the project was created with; projects that do not say
+    // use the default one.
+    int projectWorkflow() const
+    {
+        KxCoreApplication_* core = KxCoreApplication_::instance();
+        return core != nullptr ? core->creationSettings().project_workflow.value_or(Default) : Default;
+    }
+
+    void setSceneUrl(const QString& url)
+    {
+        KxAppState_::instance()->setSceneUrl(url);
+    }
+
+    MeshImport* owner;
+    QAction* configurationAction = nullptr;
+    QAction* reimportAction = nullptr;
+    ecs::World* world = nullptr;
+    Owner<ResourceScene> pendingScene;
+    StatusCallback statusCallback;
+    std::unique_ptr<SceneDoc> sceneDocument;
+    QPointer<QMessageBox> lockMessageBox;
+    std::optional<int> pendingNormalMapSyscoord;
+    std::optional<int> pendingTangentSpaceMode;
+    std::optional<float> pendingMeshSystemSizeOverride;
+};
+
+MeshImport::MeshImport(ecs::World* world, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>(this))
+{
+    d->world = world;
+    d->configurationAction = new QAction(translated("Project Configuration..."), this);
+    d->configurationAction->setMenuRole(QAction::NoRole);
+    d->reimportAction = new QAction(translated("Reimport mesh"), this);
+    d->reimportAction->setObjectName(QStringLiteral("reimportMeshAction"));
+    d->reimportAction->setMenuRole(QAction::NoRole);
+    if (KxGuiApplication_* gui = KxGuiApplication_::instance()) {
+        gui->addAction(EDIT_TOP, d->configurationAction);
+        gui->addAction(EDIT_TOP, d->reimportAction);
+    }
+    connect(d->configurationAction, &QAction::triggered, this, qOverload<>(&MeshImport::onEditMeshSettings));
+    d->configurationAction->setEnabled(false);
+    connect(d->reimportAction, &QAction::triggered, this, &MeshImport::onReimportMesh);
+    d->reimportAction->setEnabled(false);
+    if (ShortcutSettings_* shortcuts = ShortcutSettings_::instance())
+        shortcuts->registerAction(d->reimportAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+
+    if (KxCoreApplication_* core = KxCoreApplication_::instance()) {
+        connect(core, &KxCoreApplication_::projectOpened, this, &MeshImport::onProjectOpened);
+        connect(core, &KxCoreApplication_::projectAboutToClose, this, &MeshImport::onProjectAboutToClose);
+        connect(core, &KxCoreApplication_::projectAboutToLock, this, &MeshImport::onProjectLock);
+    }
+    connect(KxAppState_::instance(), &KxAppState_::editedStackChanged, this, &MeshImport::onEditedStackChanged);
+    python_api::ProjectMeshInterface::setInstance(this);
+}
+
+MeshImport::~MeshImport()
+{
+    if (python_api::ProjectMeshInterface::instance() == this)
+        python_api::ProjectMeshInterface::setInstance(nullptr);
+    delete d->lockMessageBox;
+    d->sceneDocument.reset();
+    d->statusCallback = nullptr;
+    d->pendingScene.reset();
+}
+
+SceneDoc* MeshImport::sceneDocument() const
+{
+    return d->sceneDocument.get();
+}
+
+bool MeshImport::isImportPending() const
+{
+    return bool(d->pendingScene);
+}
+
+QString MeshImport::sceneUrlText() const
+{
+    const ResourceScene* scene = d->currentScene();
+    return scene != nullptr ? FileUrl::fromResource(*scene).toUrl().toString() : QString();
+}
+
+void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
+{
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    KxPaintProject* project = core != nullptr ? core->project() : nullptr;
+    if (project == nullptr)
+        return;
+    const ProjectLoadingOptions settings = core->creationSettings();
+    AbstractArchive* archive = project->archive();
+
+    QUrl meshUrl;
+    const bool newMesh = settings.mesh_url && !settings.mesh_url->isEmpty();
+    if (newMesh) {
+        meshUrl = *settings.mesh_url;
+    } else if (archive != nullptr) {
+        for (const QString& entry : {SceneDoc::kEntry, SceneDoc::kLegacyEntry}) {
+            if (archive->containsPath(QUrl(entry))) {
+                meshUrl = archive->entryUrl(QUrl(entry));
+                break;
+            }
+        }
+    }
+
+    Owner<ResourceScene> scene = loadScene(this, flags != PROJECT_CREATED ? OpenProject : NewProject,
+                                           QStringLiteral("imported_scene"), meshUrl, nullptr);
+    if (!scene)
+        return;
+    const int workflow = settings.project_workflow.value_or(Default);
+    if (newMesh) {
+        scene->setMetaData(SceneMetaData::kOriginUrl, meshUrl);
+        scene->setMetaData(SceneMetaData::kSplitMaterialsPerUdim, workflow == TextureSetPerUVTile);
+        scene->setMetaData(SceneMetaData::kImportCameras, settings.import_cameras.value_or(false));
+        scene->setImportSettings(ResourceScene::Normalize, importFlagsFor(workflow), {});
+        scene->setMetaData(SceneMetaData::kImportTextures, true);
+        setUsdImportSettings(scene.get(), settings.usd_settings);
+    } else {
+        scene->setImportSettings(ResourceScene::Cache, 0, {});
+    }
+    // A project without any scene has nothing to load.
+    if (meshUrl.isValid() && !meshUrl.isEmpty())
+        scene->loadAsync();
+
+    if (d->sceneDocument && project != nullptr)
+        project->removeDocument(d->sceneDocument.get());
+    d->sceneDocument = std::make_unique<SceneDoc>(scene);
+    if (newMesh)
+        d->sceneDocument->markModified();
+    project->addDocument(d->sceneDocument.get());
+    d->setSceneUrl(sceneUrlText());
+}
+
+void MeshImport::onProjectAboutToClose()
+{
+    d->setSceneUrl(QString());
+    if (!d->sceneDocument)
+        return;
+    const KxCoreApplication_* core = KxCoreApplication_::instance();
+    if (KxPaintProject* project = core != nullptr ? core->project() : nullptr)
+        project->removeDocument(d->sceneDocument.get());
+    d->sceneDocument.reset();
+}
+
+void MeshImport::onEditedStackChanged(const Object& target)
+{
+    const bool editing = target.isValid();
+    d->configurationAction->setEnabled(editing);
+    d->reimportAction->setEnabled(editing);
+}
+
+bool MeshImport::startImport(const QUrl& url, const std::optional<UsdImportSettings>& usd, bool preserveStrokes,
+                             bool splitMaterialsPerUdim, bool importCameras)
+{
+    if ((d->world != nullptr && isTintorBusy(*d->world)) || !d->sceneDocument)
+        return false;
+    const int workflow = d->projectWorkflow();
+    ResourceScene* previous = d->currentScene();
+    const QString name = nextSceneName(previous != nullptr ? previous->name() : QString());
+
+    d->pendingScene = loadScene(this, Reimport, name, url, nullptr);
+    if (!d->pendingScene)
+        return false;
+    ResourceScene* scene = d->pendingScene.get();
+    scene->setMetaData(SceneMetaData::kOriginUrl, url);
+    const MaterialUidTable uids = previous != nullptr ? previous->importOptions() : MaterialUidTable{};
+    if (preserveStrokes) {
+        scene->setImportSettings(ResourceScene::ReplaceKeepingStrokes, importFlagsFor(workflow), uids);
+        keepNormalizationOf(previous, scene);
+    } else {
+        scene->setImportSettings(ResourceScene::Normalize, importFlagsFor(workflow), uids);
+    }
+    scene->setMetaData(SceneMetaData::kSplitMaterialsPerUdim, splitMaterialsPerUdim);
+    scene->setMetaData(SceneMetaData::kImportCameras, importCameras);
+    scene->setMetaData(SceneMetaData::kImportTextures, true);
+    setUsdImportSettings(scene, usd);
+    scene->loadAsync(this, SLOT(onMeshLoaded()));
+    return true;
+}
+
+void MeshImport::reimport()
+{
+    const ResourceScene* scene = d->currentScene();
+    const QUrl url = localOriginOf(scene);
+    if (!url.isValid() || url.isEmpty())
+        return;
+    const bool preserveStrokes = scene->hasMetaData(SceneMetaData::kPreNormalizationCenter)
+        && scene->hasMetaData(SceneMetaData::kPreNormalizationRadius);
+    const bool importCameras = scene->metaData(SceneMetaData::kImportCameras).toBool();
+    if (startImport(url, usdImportSettingsOf(scene), preserveStrokes, d->projectWorkflow() == TextureSetPerUVTile,
+                    importCameras)) {
+        d->statusCallback = [](MeshLoadingStatus status) {
+            if (status == Success)
+                logInfo(kChannel, translated("Mesh file updated"));
+        };
+    }
+}
+
+void MeshImport::onMeshLoaded()
+{
+    ResourceScene* scene = d->pendingScene.get();
+    if (scene == nullptr)
+        return;
+    // Every finished load calls here, also one whose import was replaced by
+    // a newer one since: only the pending scene's own end counts, and while
+    // it still loads (or has not started) its own call is still to come.
+    if (!scene->resourceLock()->tryLockForRead())
+        return;
+    const bool loaded = scene->isLoaded();
+    QString message;
+    const bool succeeded = loaded && scene->loadResult(&message);
+    scene->resourceLock()->unlock();
+    if (!loaded)
+        return;
+
+    Owner<ResourceScene> incoming = std::move(d->pendingScene);
+    if (!message.isEmpty())
+        logError(kChannel, message);
+    if (!succeeded)
+        logError(kChannel, translated("File import failed, reverting back to previous one"));
+    bool replaced = false;
+    if (succeeded && d->sceneDocument) {
+        try {
+            d->sceneDocument->replaceScene(incoming);
+            d->setSceneUrl(sceneUrlText());
+            replaced = true;
+        } catch (const std::exception& e) {
+            logError(kChannel, QString::fromUtf8(e.what()));
+        }
+    }
+    incoming.reset();
+    d->pendingNormalMapSyscoord.reset();
+    d->pendingTangentSpaceMode.reset();
+    d->pendingMeshSystemSizeOverride.reset();
+    if (d->lockMessageBox) {
+        d->lockMessageBox->reject();
+        d->lockMessageBox->deleteLater();
+    }
+    if (StatusCallback callback = std::exchange(d->statusCallback, nullptr))
+        callback(replaced ? Success : Error);
+}
+
+void MeshImport::onProjectLock()
+{
+    if (!d->pendingScene)
+        return;
+    delete d->lockMessageBox;
+    auto* box = new QMessageBox(mainWidget());
+    d->lockMessageBox = box;
+    box->setObjectName(QStringLiteral("kxpaint_mesh_import_watcher_message_box"));
+    box->installEventFilter(new ForbidCloseEventFilter(box));
+    box->setStandardButtons(QMessageBox::NoButton);
+    box->setText(translated("File import not complete"));
+    box->setInformativeText(translated("Please wait"));
+    box->exec();
+    delete d->lockMessageBox;
+}
+
+void MeshImport::onEditMeshSettings(QUrl)
+{
+    // The project configuration command is not part of the application yet.
+}
+
+void MeshImport::onEditMeshSettings()
+{
+    onEditMeshSettings(QUrl());
+}
+
+void MeshImport::onReimportMesh()
+{
+    reimport();
+}
+
+bool MeshImport::reloadMesh(const QUrl& url, const ReloadMeshOptions& settings, StatusCallback callback)
+{
+    std::optional<UsdImportSettings> usd;
+    if (settings.usd) {
+        usd = UsdImportSettings{settings.usd->scopeName, settings.usd->variants, settings.usd->time,
+                                settings.usd->subdivisionLevel};
+    }
+    const bool started = startImport(url, usd, settings.preserveStrokes, d->projectWorkflow() == TextureSetPerUVTile,
+                                     settings.importCameras);
+    if (started)
+        d->statusCallback = std::move(callback);
+    return started;
+}
+
+QUrl MeshImport::lastImportedMeshUrl() const
+{
+    return originUrlOf(d->currentScene());
+}
+
+} // namespace Zdk
