@@ -59,7 +59,9 @@ QUrl originUrl(const ResourceScene& scene)
     const QVariant origin = scene.metaData(SceneMetaData::kOriginUrl);
     if (origin.userType() == QMetaType::QUrl)
         return origin.toUrl();
-    return origin.canConvert<QString>() ? QUrl(origin.toString()) : QUrl();
+    const QUrl url = origin.canConvert<QString>() ? QUrl(origin.toString()) : QUrl();
+    // A scene read straight from its mesh file need not record where from.
+    return url.isEmpty() ? scene.fileUrl().resolvedUrl() : url;
 }
 
 QString tr(const char* text)
