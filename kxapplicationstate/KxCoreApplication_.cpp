@@ -8,6 +8,7 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveRegistry.h"
+#include "resources/ResourceOrphanage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,6 +38,7 @@ public:
     ecs::World* world = nullptr;
     // Made here only when nobody made it before; destroyed with us then.
     std::unique_ptr<ArchiveRegistry> archiveRegistry;
+    bool ownsOrphanage = false;
     ApplicationSerialQueue serialQueue;
 };
 
@@ -46,6 +48,15 @@ KxCoreApplication_::KxCoreApplication_(ecs::World* world)
     d->world = world;
     if (ArchiveRegistry::instance() == nullptr)
         d->archiveRegistry = std::make_unique<ArchiveRegistry>();
+    if (ResourceOrphanage::instance() == nullptr) {
+        try {
+            ResourceOrphanage::ensureInstance();
+            d->ownsOrphanage = true;
+        } catch (...) {
+            // Projects still open; resources they name but no library has are not restored.
+            printCurrentException("Application");
+        }
+    }
     if (theCore == nullptr)
         theCore = this;
     QMetaObject::invokeMethod(this, "mainLoopStarted_", Qt::QueuedConnection);
@@ -58,6 +69,9 @@ KxCoreApplication_::~KxCoreApplication_()
     aboutToQuit_();
     // The project goes before the registry its archive is listed in.
     d->project.reset();
+    // Its archive is listed in the registry too.
+    if (d->ownsOrphanage)
+        ResourceOrphanage::destroyInstance();
     d.reset();
     if (theCore == this)
         theCore = nullptr;

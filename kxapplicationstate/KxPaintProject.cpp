@@ -2,15 +2,24 @@
 
 #include "kxapplicationstate/KxPaintProjectImpl.h"
 #include "kxapplicationstate/ProjectArchives.h"
+#include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/model/DataContext.h"
+#include "resources/ResourceOrphanage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Zdk {
+
+namespace {
+
+std::atomic<int> projectCounter{0};
+
+} // namespace
 
 KxPaintProject::Impl_::ContextDestroyedListener::ContextDestroyedListener(DataContext* context,
                                                                           KxPaintProject* project)
@@ -66,14 +75,21 @@ KxPaintProject::KxPaintProject(std::unique_ptr<AbstractArchive> archive, bool ne
     setObjectName(QStringLiteral("project"));
     d->properties = newProject ? std::make_unique<ProjectProperties>()
                                : std::make_unique<ProjectProperties>(archive.get());
+    d->resourceContext = ResourcesManager_::instance().createContext(
+        QStringLiteral("project%1").arg(projectCounter.fetch_add(1)), archive.get(), 1, nullptr);
+    d->resources = std::make_unique<ResourcesDoc>(d->resourceContext);
     d->storage = std::move(archive);
+    d->documents.push_back(d->resources.get());
     d->documents.push_back(d->properties.get());
 }
 
 KxPaintProject::~KxPaintProject()
 {
     std::erase(d->documents, d->properties.get());
+    std::erase(d->documents, d->resources.get());
     d->contexts.clear();
+    d->resources.reset();
+    ResourcesManager_::instance().destroyContext(d->resourceContext);
 }
 
 AbstractArchive* KxPaintProject::archive() const
@@ -182,13 +198,65 @@ ProjectProperties* KxPaintProject::properties() const
     return d->properties.get();
 }
 
+ResourceContext* KxPaintProject::resourceContext() const
+{
+    return d->resourceContext;
+}
+
+ResourcesDoc* KxPaintProject::resourcesDocument() const
+{
+    return d->resources.get();
+}
+
+QPointer<AbstractResource> KxPaintProject::addResource(Owner<AbstractResource>& resource)
+{
+    if (!resource)
+        return {};
+    AbstractResource* added = resource.get();
+    added->setContext(d->resourceContext);
+    const QList<AbstractResource*> named = ResourcesManager_::instance().findResources(
+        d->resourceContext, added->name(), QByteArray(),
+        ResourcesManager_::RequireName | ResourcesManager_::RequireContext);
+    AbstractResource* match = nullptr;
+    AbstractResource* obsolete = nullptr;
+    for (AbstractResource* existing : named) {
+        if (existing == added || existing->metaObject() != added->metaObject())
+            continue;
+        if (existing->version() == added->version()) {
+            if (!added->isOutdated() && existing->isOutdated())
+                existing->setOutdated(false);
+            match = existing;
+        } else if (!existing->isOutdated()) {
+            existing->setOutdated(true);
+            obsolete = existing;
+        }
+    }
+    if (match)
+        return QPointer<AbstractResource>(match);
+    if (obsolete)
+        emit resourceUpdated(obsolete, added);
+    return d->resources->addResource(std::move(resource));
+}
+
 bool KxPaintProject::start()
 {
-    return archive() != nullptr;
+    AbstractArchive* current = archive();
+    if (current == nullptr)
+        return false;
+    try {
+        d->resources->loadFromArchive(current);
+    } catch (...) {
+        // The project stays usable without the resources that could not be read.
+        printCurrentException();
+    }
+    return true;
 }
 
 void KxPaintProject::close()
 {
+    d->resources->clear();
+    if (ResourceOrphanage* orphanage = ResourceOrphanage::instance())
+        orphanage->clear();
 }
 
 void KxPaintProject::setBackupHandler(std::function<void(const QString&)> handler)

@@ -5,7 +5,10 @@
 #include "kxapplicationstate/ApplicationVersion.h"
 #include "kxapplicationstate/SaveMode.h"
 
+#include "paintdata/preset/ResourceOwner.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -13,12 +16,16 @@
 #include <memory>
 #include <optional>
 
+class ResourceContext;
+
 namespace Zdk {
 
 class AbstractArchive;
+class AbstractResource;
 class DataContext;
 class IProjectDocument;
 class ProjectProperties;
+class ResourcesDoc;
 struct ProjectLoadingOptions;
 
 class KxPaintProject : public QObject {
@@ -58,8 +65,18 @@ public:
     std::optional<ProjectVersion> versionAtLastSave() const;
     ProjectProperties* properties() const;
 
+    ResourceContext* resourceContext() const;
+    ResourcesDoc* resourcesDocument() const;
+    // The resource the project now uses for the given one: an equal resource
+    // already in the project (the given owner then keeps its resource), or
+    // the given one, which the project takes over. An older version of it in
+    // the project is marked outdated.
+    QPointer<AbstractResource> addResource(Owner<AbstractResource>& resource);
+
     // False without an archive; the creator then drops the project.
+    // Recreates the resources the archive embeds.
     bool start();
+    // Deletes the project's resources and those restored for it.
     void close();
 
     // Receives the dated backup of each in-place save; without one the backup
@@ -86,6 +103,7 @@ signals:
     void projectSaved();
     void dataContextAdded(const Zdk::DataContext* context);
     void dataContextRemoved(const Zdk::DataContext* context);
+    void resourceUpdated(const Zdk::AbstractResource* obsoleteResource, const Zdk::AbstractResource* newResource);
 
 private:
     class Impl_;

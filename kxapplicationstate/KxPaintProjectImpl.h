@@ -3,6 +3,7 @@
 #include "kxapplicationstate/ArchiveAndLock.h"
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/ProjectProperties.h"
+#include "kxapplicationstate/resources/ResourcesDoc.h"
 #include "paintdata/model/BaseListener.h"
 
 #include <QList>
@@ -51,6 +52,9 @@ public:
     bool fullSaveRequired = false;
     std::unique_ptr<ProjectProperties> properties;
     QMap<QString, QVariant> settingDefaults;
+    // Resolves the project's resources in its archive; follows every move.
+    ResourceContext* resourceContext = nullptr;
+    std::unique_ptr<ResourcesDoc> resources;
 };
 
 } // namespace Zdk

@@ -142,6 +142,7 @@ void KxPaintProject::Impl_::recoverOnto(const QString& path)
     std::unique_ptr<AbstractArchive> previous = openProjectArchive(path);
     if (!previous)
         return;
+    resourceContext->setArchive(previous.get());
     for (IProjectDocument* document : documents) {
         try {
             document->relocate(previous.get());
@@ -165,6 +166,7 @@ void KxPaintProject::Impl_::writeProject(const QString& target, SaveMode mode)
         saveCopy(tmp, mode);
 
         storage = std::unique_ptr<AbstractArchive>();
+        resourceContext->setArchive(nullptr);
         released = true;
         QString backup;
         if (inPlace && QFileInfo::exists(target)) {
@@ -207,6 +209,7 @@ void KxPaintProject::Impl_::writeProject(const QString& target, SaveMode mode)
 
 void KxPaintProject::Impl_::relocate(std::unique_ptr<AbstractArchive> archive)
 {
+    resourceContext->setArchive(archive.get());
     for (IProjectDocument* document : documents) {
         try {
             document->relocate(archive.get());
@@ -287,6 +290,7 @@ bool KxPaintProject::saveToArchive(std::unique_ptr<AbstractArchive> archive)
         emit projectAboutToSave(url);
         d->saveDocuments(archive.get(), FULL);
         d->storage = std::unique_ptr<AbstractArchive>();
+        d->resourceContext->setArchive(nullptr);
         d->relocate(std::move(archive));
         emit projectSaved();
         return true;
@@ -311,14 +315,16 @@ void KxPaintProject::Impl_::exportTemplate(const QString& path, const QVariant& 
             std::unique_ptr<AbstractArchive> archive = createWritableProjectArchive(tmp);
             if (!archive)
                 throw save_document_error("archive creation failed");
+            ResourceList resources(resourceContext);
             for (IProjectDocument* document : documents) {
                 try {
-                    document->saveTemplate(archive.get(), nullptr, settings);
+                    document->saveTemplate(archive.get(), &resources, settings);
                 } catch (...) {
                     std::throw_with_nested(
                         save_document_error(text(QStringLiteral("failed to save '%1' template").arg(path))));
                 }
             }
+            saveResourceListEntry(resources, archive.get());
             writeAnalyticsName(archive.get(), QFileInfo(path).baseName());
         }
         replaceFile(tmp, path);

@@ -13,7 +13,15 @@ namespace Zdk {
 namespace {
 
 std::atomic<int> contextCounter{0};
-std::unique_ptr<ResourceOrphanage> globalInstance;
+
+// Made after the resources manager, so that an orphanage left at exit goes
+// before the manager its context lives in.
+std::unique_ptr<ResourceOrphanage>& globalInstance()
+{
+    ResourcesManager_::instance();
+    static std::unique_ptr<ResourceOrphanage> instance;
+    return instance;
+}
 
 } // namespace
 
@@ -29,19 +37,20 @@ ResourceOrphanage::~ResourceOrphanage()
 
 ResourceOrphanage* ResourceOrphanage::instance()
 {
-    return globalInstance.get();
+    return globalInstance().get();
 }
 
 ResourceOrphanage& ResourceOrphanage::ensureInstance()
 {
-    if (!globalInstance)
-        globalInstance = std::make_unique<ResourceOrphanage>();
-    return *globalInstance;
+    std::unique_ptr<ResourceOrphanage>& instance = globalInstance();
+    if (!instance)
+        instance = std::make_unique<ResourceOrphanage>();
+    return *instance;
 }
 
 void ResourceOrphanage::destroyInstance()
 {
-    globalInstance.reset();
+    globalInstance().reset();
 }
 
 void ResourceOrphanage::initialize()

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 using namespace Zdk;
@@ -260,14 +261,21 @@ TEST_F(ResourceLookupTest, BackgroundLoadCallsTheReceiverOnceItRan)
     EXPECT_TRUE(wood->isLoaded());
     EXPECT_EQ(wood->text(), QByteArray("grain"));
 
-    // A member the receiver lacks still loads; a released resource loads nothing.
+    // A member the receiver lacks still loads.
     Owner<TextResource> other = text(QStringLiteral("other"), "v2");
     other->loadAsync(&receiver, SLOT(noSuchSlot()));
-    Owner<TextResource> gone = text(QStringLiteral("gone"), "v3");
     ResourcesManager_::instance().loader()->flush();
     EXPECT_TRUE(other->isLoaded());
+
+    // A resource released while it waits for its turn loads nothing and calls nobody.
+    std::promise<void> gate;
+    Owner<TextResource> blocker = text(QStringLiteral("blocker"), "v3");
+    blocker->onLoad = [future = gate.get_future().share()] { future.wait(); };
+    blocker->loadAsync();
+    Owner<TextResource> gone = text(QStringLiteral("gone"), "v4");
     gone->loadAsync(&receiver, SLOT(onLoaded()));
     gone.reset();
+    gate.set_value();
     ResourcesManager_::instance().loader()->flush();
     waitFor([] { return false; }, 50);
     EXPECT_EQ(receiver.calls, 1);

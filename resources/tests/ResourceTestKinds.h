@@ -10,6 +10,7 @@
 #include <QReadWriteLock>
 
 #include <atomic>
+#include <functional>
 
 namespace Zdk::ResourceTesting {
 
@@ -39,6 +40,8 @@ public:
     QUrl url() const { return m_url; }
     QByteArray text() const { return m_text; }
     int loads() const { return m_loads.load(); }
+    // Runs at the start of every load, on the loading thread.
+    std::function<void()> onLoad;
 
     QReadWriteLock* resourceLock() override { return &m_lock; }
     void relocate(const FileUrl& url) override { m_url = url.resolvedUrl(); }
@@ -48,6 +51,8 @@ protected:
     void doLoad() override
     {
         ++m_loads;
+        if (onLoad)
+            onLoad();
         const FileUrl url(m_url, context());
         ArchiveDevice device(url.archive(), url.resolvedUrl(), QIODevice::ReadOnly);
         if (device.isOpen())
