@@ -41,10 +41,11 @@ private:
     std::function<void(const Object&)> callback_;
 };
 
-// Shown unless hidden on its own: the toolbar itself may not be on screen yet.
+// Shown unless hidden on purpose: the toolbar may not be on screen yet, and a
+// widget added to a visible toolbar shows only once the event loop runs.
 bool isShown(const QWidget* widget)
 {
-    return !widget->isHidden();
+    return !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
 // Whether anything in columns first..last of row 0 shows; shows a separator
