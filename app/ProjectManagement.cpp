@@ -182,8 +182,8 @@ void ProjectManagement::Impl_::newProject(const QUrl& mesh_url)
     NewProjectDialog dialog(mesh_url.isValid() ? mesh_url.toLocalFile() : QString(), mainWidget());
     if (dialog.exec() != QDialog::Accepted || !closeProject())
         return;
-    // The mesh is read once mesh import lands; until then the project starts
-    // empty with the chosen options.
+    // The chosen mesh travels in the creation settings: the mesh import reads
+    // it into the new project's scene when the project opens.
     application->newProject(dialog.commitSettings(*application));
 }
 

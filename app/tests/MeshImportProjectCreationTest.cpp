@@ -1,0 +1,124 @@
+// A project created from a mesh through the File menu's New project dialog
+// and through the command line holds that mesh as its scene.
+#include "app/ProjectManagement.h"
+#include "app/meshimport/MeshImport.h"
+#include "ecs/World.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/NewProjectDialog.h"
+#include "kxapplicationstate/scene/SceneDoc.h"
+#include "paintdata/archive/FileSystemArchive.h"
+#include "resources/scene/ResourceScene.h"
+#include "testing/IsolatedHome.h"
+
+#include <assimp/scene.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QReadLocker>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Zdk;
+
+namespace {
+
+const QByteArray kTriangles = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                              "f 1/1 2/2 3/3\nf 1/1 3/3 4/4\n";
+
+class MeshImportProjectCreationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        core_ = std::make_unique<KxCoreApplication_>(&world_);
+        ASSERT_TRUE(files_.registerArchive());
+        meshImport_ = std::make_unique<MeshImport>(&world_);
+        management_ = std::make_unique<ProjectManagement>(false, false);
+        QFile mesh(meshPath());
+        ASSERT_TRUE(mesh.open(QIODevice::WriteOnly));
+        mesh.write(kTriangles);
+    }
+    void TearDown() override
+    {
+        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
+            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
+            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
+        management_.reset();
+        meshImport_.reset();
+        core_.reset();
+    }
+
+    QString meshPath() const { return folder_.filePath(QStringLiteral("quad.obj")); }
+
+    // Faces of the loaded scene, once it has loaded; -1 when it does not.
+    int loadedFaces() const
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            const SceneDoc* document = meshImport_->sceneDocument();
+            if (ResourceScene* scene = document != nullptr ? document->scene() : nullptr; scene && scene->isLoaded()) {
+                QReadLocker locker(scene->resourceLock());
+                if (scene->scene() == nullptr)
+                    return -1;
+                int faces = 0;
+                for (unsigned m = 0; m < scene->scene()->mNumMeshes; ++m)
+                    faces += int(scene->scene()->mMeshes[m]->mNumFaces);
+                return faces;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return -1;
+    }
+
+    ecs::World world_;
+    QTemporaryDir folder_;
+    std::unique_ptr<KxCoreApplication_> core_;
+    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
+    std::unique_ptr<MeshImport> meshImport_;
+    std::unique_ptr<ProjectManagement> management_;
+};
+
+TEST_F(MeshImportProjectCreationTest, NewProjectDialogOpensTheChosenMesh)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<NewProjectDialog*>(QApplication::activeModalWidget())) {
+            dialog->setMeshFile(meshPath());
+            dialog->accept();
+            answered = true;
+        }
+    });
+    poll.start(20);
+    QAction* newProject = management_->findChild<QAction*>(QStringLiteral("NEW_PROJECT"));
+    ASSERT_NE(newProject, nullptr);
+    newProject->trigger();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(loadedFaces(), 2);
+    EXPECT_EQ(meshImport_->lastImportedMeshUrl(), QUrl::fromLocalFile(meshPath()));
+    EXPECT_TRUE(core_->isProjectModified());
+}
+
+TEST_F(MeshImportProjectCreationTest, CommandLineMeshStartsAProjectOnIt)
+{
+    ProjectLoadingOptions options;
+    options.mesh_url = QUrl::fromLocalFile(meshPath());
+    management_->setCommandLineSettings(options);
+    const QString target = folder_.filePath(QStringLiteral("from_command_line.wmr"));
+    management_->setCommandLineProjectUrl(QUrl::fromLocalFile(target));
+    QMetaObject::invokeMethod(core_.get(), "applicationStarted");
+    QApplication::processEvents();
+    ASSERT_EQ(core_->state(), KxCoreApplication_::PROJECT_LOADED);
+    EXPECT_EQ(loadedFaces(), 2);
+    EXPECT_EQ(core_->creationSettings().default_save_path, QUrl::fromLocalFile(target));
+}
+
+} // namespace
