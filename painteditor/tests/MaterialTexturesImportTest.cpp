@@ -17,7 +17,9 @@
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
+#include <assimp/material.h>
 #include <assimp/scene.h>
+#include <assimp/texture.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -410,6 +412,62 @@ TEST_F(MaterialTexturesImportTest, MaterialOfAnotherSceneIsLeftAlone)
     EXPECT_TRUE(project.images().empty());
     EXPECT_TRUE(layersOf(stranger).empty());
     EXPECT_TRUE(warnings().empty());
+}
+
+// A scene with one material carrying `uid`, its factors, and a base colour
+// texture "*0" of 2 x 2 uncompressed texels (blue, green, red, alpha).
+std::unique_ptr<aiScene> sceneWithTexels(std::uint64_t uid, bool withTexture)
+{
+    auto scene = std::make_unique<aiScene>();
+    auto* material = new aiMaterial;
+    material->AddBinaryProperty(&uid, sizeof(uid), "$mat.uid", 0, 0, aiPTI_Buffer);
+    const aiColor4D baseColor(1.0f, 0.5f, 0.25f, 1.0f);
+    material->AddProperty(&baseColor, 1, AI_MATKEY_BASE_COLOR);
+    if (withTexture) {
+        const aiString reference("*0");
+        material->AddProperty(&reference, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
+        auto* texture = new aiTexture;
+        texture->mWidth = 2;
+        texture->mHeight = 2;
+        texture->pcData = new aiTexel[4];
+        for (unsigned i = 0; i < 4; ++i)
+            texture->pcData[i] = aiTexel{30, 20, 10, 64};
+        scene->mNumTextures = 1;
+        scene->mTextures = new aiTexture*[1]{texture};
+    }
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{material};
+    return scene;
+}
+
+TEST_F(MaterialTexturesImportTest, UncompressedEmbeddedTexelsGiveBaseColourAndOpacity)
+{
+    const Object material = createMaterial(&context, 77, QStringLiteral("painted"), 11, 11, false);
+    const auto scene = sceneWithTexels(77, true);
+
+    importMaterialTextures(material, *scene, url("mesh/prop.glb"), project, false);
+
+    const std::map<QString, QImage> images = project.images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images.at("prop_painted_basecolor").pixelColor(1, 1), QColor(10, 20, 30, 64));
+    EXPECT_EQ(qGray(pixel(images.at("prop_painted_opacity"))), 64);
+    const std::vector<Object> layers = layersOf(material);
+    ASSERT_EQ(layers.size(), 2u);
+    // The base colour factor covers base colour and opacity.
+    const std::uint64_t mask =
+        layers[1].getStructArray("perChannelBlending").at(0).getPrimitive("channelTypes").asInteger64();
+    EXPECT_EQ(mask, 0x9u);
+}
+
+TEST_F(MaterialTexturesImportTest, FactorsWithoutTexturesMakeNoLayer)
+{
+    const Object material = createMaterial(&context, 78, QStringLiteral("painted"), 11, 11, false);
+    const auto scene = sceneWithTexels(78, false);
+
+    importMaterialTextures(material, *scene, url("mesh/prop.glb"), project, false);
+
+    EXPECT_TRUE(project.images().empty());
+    EXPECT_TRUE(layersOf(material).empty());
 }
 
 } // namespace

@@ -308,11 +308,16 @@ void importMaterialTextures(const Object& material, ResourceScene& scene, IProje
     const aiScene* imported = scene.scene();
     if (!scene.isLoaded() || imported == nullptr)
         return;
-    const QUrl sceneUrl = originUrl(scene);
-    const aiMaterial* sceneMaterial = findSceneMaterial(*imported, materialSceneUid(material));
+    importMaterialTextures(material, *imported, originUrl(scene), project, skipLayers);
+}
+
+void importMaterialTextures(const Object& material, const aiScene& scene, const QUrl& sceneUrl,
+                            IProjectResources& project, bool skipLayers)
+{
+    const aiMaterial* sceneMaterial = findSceneMaterial(scene, materialSceneUid(material));
     if (sceneMaterial == nullptr)
         return;
-    TextureImport(material, *imported, sceneUrl, project, skipLayers).run(*sceneMaterial);
+    TextureImport(material, scene, sceneUrl, project, skipLayers).run(*sceneMaterial);
 }
 
 } // namespace Zdk

@@ -7,6 +7,10 @@
 // them by the material's factors.
 #include "paintdata/Object.h"
 
+#include <QUrl>
+
+struct aiScene;
+
 namespace Zdk {
 
 class IProjectResources;
@@ -18,5 +22,10 @@ class ResourceScene;
 // "Load textures from scene" and never stop the caller.
 void importMaterialTextures(const Object& material, ResourceScene& scene, IProjectResources& project,
                             bool skipLayers);
+
+// The same over an imported scene read from `sceneUrl`, which the caller keeps
+// alive (and locked) for the call.
+void importMaterialTextures(const Object& material, const aiScene& scene, const QUrl& sceneUrl,
+                            IProjectResources& project, bool skipLayers);
 
 } // namespace Zdk
