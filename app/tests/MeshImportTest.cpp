@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QReadLocker>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -282,6 +283,21 @@ TEST_F(MeshImportTest, SecondImportStartedBeforeTheFirstEndedIsTheOneKept)
     EXPECT_EQ(scene()->name(), QStringLiteral("imported_scene_2"));
 }
 
+// Keeps the one loading thread busy until released, so that the loads
+// queued behind it are certainly still running.
+class BlockingResource : public AbstractResource {
+public:
+    BlockingResource() : AbstractResource(QStringLiteral("blocker"), "1") {}
+    QReadWriteLock* resourceLock() override { return &lock_; }
+    QSemaphore release;
+
+protected:
+    void doLoad() override { release.acquire(); }
+
+private:
+    QReadWriteLock lock_;
+};
+
 TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
 {
     newProjectFrom(QStringLiteral("mesh/box.obj"));
@@ -291,18 +307,25 @@ TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
     EXPECT_FALSE(meshImport_->isImportPending());
     setTintorBusy(world_, false);
 
+    Owner<BlockingResource> blocker(new BlockingResource);
+    blocker->loadAsync();
     ASSERT_TRUE(reload(QStringLiteral("mesh/box.obj"), false, &status));
     bool boxShown = false;
-    QTimer::singleShot(0, [&] {
+    bool stillOpenAfterClose = false;
+    QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         boxShown = box != nullptr && box->objectName() == QStringLiteral("kxpaint_mesh_import_watcher_message_box");
-        if (box != nullptr)
-            box->close(); // refused: only the end of the import ends the wait
+        if (box != nullptr) {
+            box->close();
+            stillOpenAfterClose = box->isVisible();
+        }
+        blocker->release.release();
     });
     ASSERT_TRUE(core_->doAction(KxCoreApplication_::LOCK_PROJECT));
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(stillOpenAfterClose) << "only the end of the import ends the wait";
     EXPECT_FALSE(meshImport_->isImportPending()) << "the lock returned only once the import had ended";
     EXPECT_EQ(status, Status::Success);
-    EXPECT_TRUE(boxShown || meshImport_->sceneDocument() != nullptr);
     core_->doAction(KxCoreApplication_::UNLOCK_PROJECT);
 }
 
