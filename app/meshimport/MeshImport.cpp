@@ -11,6 +11,7 @@
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
 #include "paintdata/archive/AbstractArchive.h"
+#include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
@@ -172,8 +173,19 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
         }
     }
 
+    ResourceContext* context = project->resourceContext();
+    for (const QUrl& mapUrl : settings.mesh_map_urls.value_or(QList<QUrl>{})) {
+        Owner<AbstractResource> map;
+        if (mapUrl.isLocalFile())
+            map = ResourceImage::fromFile(mapUrl.toLocalFile(), context);
+        if (map)
+            project->addResource(map);
+        else
+            logError(kChannel, translated("The loading of the mesh map %1 failed!").arg(mapUrl.toString()));
+    }
+
     Owner<ResourceScene> scene = loadScene(this, flags != PROJECT_CREATED ? OpenProject : NewProject,
-                                           QStringLiteral("imported_scene"), meshUrl, nullptr);
+                                           QStringLiteral("imported_scene"), meshUrl, context);
     if (!scene)
         return;
     const int workflow = settings.project_workflow.value_or(Default);
@@ -290,6 +302,9 @@ void MeshImport::onMeshLoaded()
     bool replaced = false;
     if (succeeded && d->sceneDocument) {
         try {
+            // Imported outside any project, the scene now belongs to this one.
+            if (const KxCoreApplication_* core = KxCoreApplication_::instance(); core && core->project())
+                incoming->setContext(core->project()->resourceContext());
             d->sceneDocument->replaceScene(incoming);
             d->setSceneUrl(sceneUrlText());
             replaced = true;

@@ -1,6 +1,7 @@
 // A project created from a mesh through the File menu's New project dialog
 // and through the command line holds that mesh as its scene.
 #include "app/ProjectManagement.h"
+#include "app/tests/LogCapture.h"
 #include "app/meshimport/MeshImport.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QReadLocker>
 #include <QTemporaryDir>
 #include <QThread>
@@ -105,6 +107,28 @@ TEST_F(MeshImportProjectCreationTest, NewProjectDialogOpensTheChosenMesh)
     EXPECT_EQ(loadedFaces(), 2);
     EXPECT_EQ(meshImport_->lastImportedMeshUrl(), QUrl::fromLocalFile(meshPath()));
     EXPECT_TRUE(core_->isProjectModified());
+}
+
+TEST_F(MeshImportProjectCreationTest, MeshMapsJoinTheProjectAndAMissingOneIsReported)
+{
+    QImage map(4, 4, QImage::Format_RGB888);
+    map.fill(Qt::red);
+    ASSERT_TRUE(map.save(folder_.filePath(QStringLiteral("ao.png"))));
+    ProjectLoadingOptions options;
+    options.mesh_url = QUrl::fromLocalFile(meshPath());
+    options.mesh_map_urls = QList<QUrl>{QUrl::fromLocalFile(folder_.filePath(QStringLiteral("ao.png"))),
+                                        QUrl::fromLocalFile(folder_.filePath(QStringLiteral("gone.png")))};
+    core_->setCreationSettings(options);
+    Testing::LogCapture log;
+    ASSERT_TRUE(core_->newProject());
+    EXPECT_EQ(loadedFaces(), 2);
+    const auto lines = log.linesOn(QStringLiteral("Mesh import"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, QStringLiteral("The loading of the mesh map %1 failed!")
+                                    .arg(QUrl::fromLocalFile(folder_.filePath(QStringLiteral("gone.png"))).toString()));
+    const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
+        core_->project()->resourceContext(), QStringLiteral("ao.png"), {}, 0);
+    EXPECT_EQ(found.size(), 1);
 }
 
 TEST_F(MeshImportProjectCreationTest, CommandLineMeshStartsAProjectOnIt)
