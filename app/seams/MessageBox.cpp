@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <iterator>
+
 namespace Zdk {
 
 namespace {
@@ -65,9 +67,12 @@ bool setStyleProperty(QWidget* widget, const char* name, const QVariant& value)
     return true;
 }
 
-QColor styleColor(int)
+QColor styleColor(int role)
 {
-    return QColor(0xef, 0x4e, 0x03);
+    // Accent, link blue, background, dark background, warning, light background.
+    static const QRgb colours[] = {0xef4e03, 0x378ef0, 0x333333, 0x1a1a1a, 0xffb91a, 0x404040};
+    const bool known = role >= 0 && role < int(std::size(colours));
+    return QColor(colours[known ? role : 0]);
 }
 
 Style::StylableWidget::StylableWidget(QWidget* parent)

@@ -66,8 +66,8 @@ TEST_F(ThumbnailManagementTest, ManyShortGenerationsTogetherShowItAndKeepItShown
     EXPECT_FALSE(indicator.isIndicatorShown()) << "300 ms of the last second";
     generate(start + 400, start + 550);
     EXPECT_TRUE(indicator.isIndicatorShown());
-    for (int i = 0; i < 10; ++i) {
-        start += 600;
+    start += 300;
+    for (int i = 0; i < 10; ++i, start += 300) {
         now = start;
         emit previews.thumbnailShelfGeneration();
         EXPECT_TRUE(indicator.isIndicatorShown()) << i;
