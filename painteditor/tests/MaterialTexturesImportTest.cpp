@@ -1,11 +1,12 @@
 #include "painteditor/src/materialtextures/MaterialTexturesImport.h"
 
 #include "kxapplicationstate/ApplicationLog.h"
+#include "kxapplicationstate/KxPaintProject.h"
 #include "meshimport/AiSceneMaterialTable.h"
 #include "meshimport/tests/MeshFixtures.h"
 #include "meshimport/tests/MeshImportTestSupport.h"
 #include "painteditor/seams/DocumentReaders.h"
-#include "painteditor/seams/ProjectResources.h"
+#include "painteditor/src/materialtextures/ProjectResources.h"
 #include "painteditor/src/paintdocument/MaterialFactory.h"
 #include "paintdata/DataTypeRegistry.h"
 #include "paintdata/DataValueTypes.h"
@@ -412,6 +413,36 @@ TEST_F(MaterialTexturesImportTest, MaterialOfAnotherSceneIsLeftAlone)
     EXPECT_TRUE(project.images().empty());
     EXPECT_TRUE(layersOf(stranger).empty());
     EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(MaterialTexturesImportTest, ImagesJoinTheOpenProjectOncePerVersion)
+{
+    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGBA8888, kBaseColor))));
+    ASSERT_TRUE(writeFile(path("mesh/packed.png"), png(filled(QImage::Format_RGB888, kPacked))));
+    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
+                          MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
+    const auto scene = loadScene("mesh/triangle.gltf");
+    const Object material = materialFor(*scene);
+    KxPaintProject paintProject(KxPaintProject::NewInMemory{}, QStringLiteral("texture_import"), nullptr);
+
+    importMaterialTextures(material, *scene, paintProject, false);
+    importMaterialTextures(material, *scene, paintProject, true);
+
+    const auto inProject = [&paintProject](const QString& name) {
+        return ResourcesManager_::instance().findResources(
+            paintProject.resourceContext(), name, {},
+            ResourcesManager_::RequireName | ResourcesManager_::RequireContext);
+    };
+    for (const char* name : {"base_basecolor", "base_opacity", "packed_roughness", "packed_metallic"}) {
+        const QList<AbstractResource*> kept = inProject(QString::fromLatin1(name));
+        ASSERT_EQ(kept.size(), 1) << name;
+        EXPECT_EQ(kept.front()->context(), paintProject.resourceContext());
+    }
+    const QString sourceUrl = QString::fromStdString(std::string(
+        layerActions(layersOf(material).at(0)).at(0).getObjectAt("sources", 0).getObject("bitmap")
+            .getPrimitive("urlToBitmapRes").asString()));
+    EXPECT_EQ(sourceUrl, QString::fromStdString(FileUrl::fromResource(*inProject("base_basecolor").front()).toStdString()));
 }
 
 // A scene with one material carrying `uid`, its factors, and a base colour

@@ -6,7 +6,7 @@
 #include "painteditor/SurfaceIsFilled.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/seams/ImageResourceFactory.h"
-#include "painteditor/seams/ProjectResources.h"
+#include "painteditor/src/materialtextures/ProjectResources.h"
 #include "painteditor/seams/SurfaceImageIO.h"
 #include "paintdata/DataChannelTypes.h"
 #include "paintdata/DataValueTypes.h"
@@ -309,6 +309,12 @@ void importMaterialTextures(const Object& material, ResourceScene& scene, IProje
     if (!scene.isLoaded() || imported == nullptr)
         return;
     importMaterialTextures(material, *imported, originUrl(scene), project, skipLayers);
+}
+
+void importMaterialTextures(const Object& material, ResourceScene& scene, KxPaintProject& project, bool skipLayers)
+{
+    KxPaintProjectResources resources(project);
+    importMaterialTextures(material, scene, resources, skipLayers);
 }
 
 void importMaterialTextures(const Object& material, const aiScene& scene, const QUrl& sceneUrl,

@@ -14,6 +14,7 @@ struct aiScene;
 namespace Zdk {
 
 class IProjectResources;
+class KxPaintProject;
 class ResourceScene;
 
 // `material` is the document's DataMaterial tied to a scene material by its
@@ -22,6 +23,9 @@ class ResourceScene;
 // "Load textures from scene" and never stop the caller.
 void importMaterialTextures(const Object& material, ResourceScene& scene, IProjectResources& project,
                             bool skipLayers);
+
+// The images go to the open project's resources.
+void importMaterialTextures(const Object& material, ResourceScene& scene, KxPaintProject& project, bool skipLayers);
 
 // The same over an imported scene read from `sceneUrl`, which the caller keeps
 // alive (and locked) for the call.
