@@ -125,10 +125,12 @@ private:
                                     .arg(texture.semantic));
             } else {
                 // Never read: a mesh file may only reach files beside it.
+                const QString reason = texture.path.trimmed().isEmpty()
+                                           ? QStringLiteral("the path is empty")
+                                           : QStringLiteral("the path is not inside the folder of %1")
+                                                 .arg(displayPath(sceneUrl_));
                 AppLog::warning(kLogChannel,
-                                QStringLiteral("The loading of the referenced map %1 failed: %2")
-                                    .arg(texture.path, QStringLiteral("the path leads outside the folder of %1")
-                                                           .arg(displayPath(sceneUrl_))));
+                                QStringLiteral("The loading of the referenced map %1 failed: %2").arg(texture.path, reason));
             }
             break;
         }
