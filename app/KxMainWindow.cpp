@@ -120,6 +120,9 @@ KxMainWindow::KxMainWindow()
 {
     setObjectName(QStringLiteral("KxMainWindow"));
     setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+    // Project and mesh files dropped on the window are taken by the
+    // application's event filter before the window sees them.
+    setAcceptDrops(true);
     titleManager_ = new WindowTitleManager(this);
 }
 

@@ -16,7 +16,13 @@
 #include "app/LogConsole.h"
 #include "app/ManipulatorActions.h"
 #include "app/MouseShortcut.h"
+#include "app/MattraEcosystem.h"
+#include "app/ProjectEventFilter.h"
 #include "app/ProjectManagement.h"
+#include "app/PythonJsEvaluator.h"
+#include "app/ServicesThreadSync.h"
+#include "app/StyleManagement.h"
+#include "app/ThumbnailManagement.h"
 #include "app/OsSpecificCheck.h"
 #include "app/QtExecutors.h"
 #include "app/RunningThread.h"
@@ -31,11 +37,14 @@
 #include "app/previews/PreviewEngineRegistry.h"
 #include "app/previews/StartupPreviewEngines.h"
 #include "app/seams/LogManager.h"
+#include "app/seams/JsPlugins.h"
 #include "app/seams/MessageBox.h"
+#include "app/seams/PreviewsManager.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/ProjectEditionState.h"
+#include "kxapplicationstate/RunTimeFeatures.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
 #include "kxapplicationstate/SystemInfo.h"
 #include "zdkqt/DebugStreams.h"
@@ -96,15 +105,6 @@ void registerIntegerAliases()
     alias("ZDKUInt64", QMetaType::ULongLong);
 }
 
-// Applies the shipped style sheet; the style-management module of the core
-// application takes this over when it lands.
-void applyStyleSheet(QApplication& application)
-{
-    QFile file(QStringLiteral(":/style/atelion.qss"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        application.setStyleSheet(QString::fromUtf8(file.readAll()));
-}
-
 } // namespace
 
 void registerApplicationResources()
@@ -136,6 +136,8 @@ int runAtelion(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("atelion"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
+    // Files the system asks to open may arrive from here on; they wait for the project commands.
+    ProjectEventFilter projectEventFilter;
     LogManager_ logManager;
 
     std::setlocale(LC_NUMERIC, "C");
@@ -148,7 +150,7 @@ int runAtelion(int argc, char** argv)
     if (!runCommandLineParser(parser, QCoreApplication::arguments()))
         return parser.exitCode();
 
-    applyStyleSheet(application);
+    StyleManagement styleManagement;
 
     auto splash = std::make_unique<ZdkSplashScreen>();
     splash->show();
@@ -189,6 +191,8 @@ int runAtelion(int argc, char** argv)
     KxGuiApplication_* gui = KxGuiApplication_::instance();
     KxCoreApplication_* core = KxCoreApplication_::instance();
     KxMainWindow* mainWindow = gui->kxMainWindow();
+    // Before a project can be locked, the background services finish their queued work.
+    ServicesThreadSync servicesThreadSync;
     {
         QString title = QStringLiteral("atelion");
         const QString suffix = applicationVersionInfo().preRelease;
@@ -245,6 +249,8 @@ int runAtelion(int argc, char** argv)
     core->setRenderThread(&renderThread);
     RunningThread previewThread("Preview Thread");
     previewThread.setPriority(QThread::LowestPriority);
+    PreviewsManager_ previewsManager;
+    ThumbnailManagement thumbnailManagement(&previewsManager);
     RunningThread workerThread("GPU Worker Thread");
     RunningThread crawlingThread("Resources crawling");
     crawlingThread.setPriority(QThread::LowestPriority);
@@ -264,6 +270,8 @@ int runAtelion(int argc, char** argv)
     ProjectManagement projectManagement(parser.useDefaultProject(), parser.isDebug());
     projectManagement.setCommandLineSettings(parser.projectCreationSettings());
     projectManagement.setCommandLineProjectUrl(parser.projectPath());
+    // Drops of meshes wait for the mesh import feature as their second target.
+    projectEventFilter.setTargets(nullptr, &projectManagement);
 
     LogConsole logConsole;
     QObject::connect(core, &KxCoreApplication_::projectAboutToClose, &logConsole, &LogConsole::onProjectAboutToClose);
@@ -275,6 +283,14 @@ int runAtelion(int argc, char** argv)
         [language, &welcomeScreen] { runWelcomeScreenStartup(language, &welcomeScreen); }, Qt::QueuedConnection);
     HelpMenu helpMenu(&welcomeScreen, language);
     EditMenu editMenu;
+    MattraEcosystem mattraEcosystem;
+    if (parser.isStyleTools())
+        styleManagement.createStyleMenu();
+    // The Python API runs JavaScript through it while it lives.
+    Plugins jsPlugins;
+    std::unique_ptr<PythonJsEvaluator> jsEvaluator;
+    if (isRunTimeFeatureEnabled(Python))
+        jsEvaluator = std::make_unique<PythonJsEvaluator>(jsPlugins);
     std::unique_ptr<DebugMenu> debugMenu;
     if (parser.isDebug())
         debugMenu = std::make_unique<DebugMenu>();

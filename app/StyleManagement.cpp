@@ -15,6 +15,7 @@
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
@@ -34,7 +35,7 @@ public:
 
     void refreshMenuState();
     void watchStyleSheet();
-    void updateOverlay();
+    void updateOverlay(QPoint cursor);
     void endDebugUI();
 
     StyleManagement* owner;
@@ -98,9 +99,8 @@ void StyleManagement::Impl_::watchStyleSheet()
     owner->reload();
 }
 
-void StyleManagement::Impl_::updateOverlay()
+void StyleManagement::Impl_::updateOverlay(QPoint cursor)
 {
-    const QPoint cursor = QCursor::pos();
     overlay->move(cursor + QPoint(3, 3));
     QWidget* widget = QApplication::widgetAt(cursor);
     if (widget == nullptr) {
@@ -250,7 +250,7 @@ void StyleManagement::onDebugUI()
     d->overlay = std::make_unique<QLabel>();
     d->overlay->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
     d->overlay->show();
-    d->updateOverlay();
+    d->updateOverlay(QCursor::pos());
     QApplication::setOverrideCursor(Qt::CrossCursor);
     qApp->installEventFilter(this);
 }
@@ -261,7 +261,7 @@ bool StyleManagement::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:
-        d->updateOverlay();
+        d->updateOverlay(static_cast<QMouseEvent*>(event)->globalPos());
         return true;
     case QEvent::MouseButtonPress:
         d->endDebugUI();

@@ -231,9 +231,10 @@ TEST_F(StyleManagementTest, DebugUiDescribesTheWidgetUnderTheCursorUntilAClick)
 {
     wait(50); // the main window shows itself once started; keep it out of the way
     KxGuiApplication_::instance()->mainWindow()->hide();
+    // Away from where other suites' windows appear on a shared display.
     QWidget window;
     window.setObjectName(QStringLiteral("window"));
-    window.setGeometry(100, 100, 300, 200);
+    window.setGeometry(1500, 780, 300, 200);
     auto* target = new PressCounter(QStringLiteral("target"), &window);
     target->setObjectName(QStringLiteral("target"));
     target->setGeometry(0, 0, 300, 200);
@@ -241,13 +242,13 @@ TEST_F(StyleManagementTest, DebugUiDescribesTheWidgetUnderTheCursorUntilAClick)
     window.show();
     ASSERT_TRUE(waitFor([&window] { return window.isVisible(); }, 2000));
     wait(100);
-    QCursor::setPos(target->mapToGlobal(QPoint(50, 50)));
-    wait(50);
+    const QPoint inside = target->mapToGlobal(QPoint(50, 50));
+    ASSERT_EQ(QApplication::widgetAt(inside), target);
 
     style_->onDebugUI();
-    ASSERT_EQ(QApplication::widgetAt(QCursor::pos()), target)
-        << QApplication::widgetAt(QCursor::pos())->metaObject()->className() << " "
-        << qPrintable(QApplication::widgetAt(QCursor::pos())->objectName());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
     EXPECT_TRUE(target->property("debugUI").toBool());
     QLabel* info = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -261,11 +262,12 @@ TEST_F(StyleManagementTest, DebugUiDescribesTheWidgetUnderTheCursorUntilAClick)
                                                "<b>Dynamic properties:</b><ul><li>sectionTitle: \"true\"</li>")))
         << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("<li>debugUI: \"true\"</li></ul>"))) << qPrintable(text);
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    EXPECT_EQ(info->pos(), inside + QPoint(3, 3));
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(60, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     info->setText(QStringLiteral("unchanged"));
-    QApplication::sendEvent(target, &move);
+    QMouseEvent moveAgain(QEvent::MouseMove, QPointF(60, 60), QPointF(inside + QPoint(10, 10)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &moveAgain);
     EXPECT_EQ(info->text(), QStringLiteral("unchanged")) << "the same widget is not described again";
 
     click(target, QPoint(60, 60));
