@@ -8,6 +8,7 @@
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/ProjectSettingsDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
 #include "paintdata/archive/AbstractArchive.h"
@@ -340,9 +341,44 @@ void MeshImport::onProjectLock()
     delete d->lockMessageBox;
 }
 
-void MeshImport::onEditMeshSettings(QUrl)
+void MeshImport::onEditMeshSettings(QUrl preselected)
 {
-    // The project configuration command is not part of the application yet.
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    KxPaintProject* project = core != nullptr ? core->project() : nullptr;
+    if (project == nullptr || !d->sceneDocument)
+        return;
+    const ResourceScene* scene = d->currentScene();
+    const ProjectLoadingOptions settings = core->creationSettings();
+    const bool strokesCanBePreserved = scene != nullptr
+        && scene->hasMetaData(SceneMetaData::kPreNormalizationCenter)
+        && scene->hasMetaData(SceneMetaData::kPreNormalizationRadius);
+    const ResourceContext* context = project->resourceContext();
+    const QUrl projectUrl = context != nullptr && context->archive() != nullptr ? context->archive()->url()
+                          : project->archive() != nullptr                    ? project->archive()->url()
+                                                                              : QUrl();
+    ProjectSettingsDialog dialog(scene != nullptr ? scene->fileUrl().resolvedUrl() : QUrl(), preselected,
+                                 settings.normal_map_format.value_or(0), settings.tangent_space_mode.value_or(0),
+                                 d->projectWorkflow(), projectUrl, strokesCanBePreserved,
+                                 scene != nullptr && scene->metaData(SceneMetaData::kImportCameras).toBool(),
+                                 settings.mesh_unit_scale.value_or(1.0f), settings.physical_size_default.value_or(false),
+                                 settings.color_management.value_or(ColorManagementConfig{}), usdImportSettingsOf(scene),
+                                 mainWidget());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ProjectSettingsChanges changes = dialog.changes();
+    const bool started = changes.mesh_url
+        && startImport(*changes.mesh_url, changes.usd_settings, changes.preserve_strokes,
+                       changes.legacy_uv_tile_conversion, changes.import_cameras);
+    // What must fit the new mesh waits for it; the paint document that takes
+    // these values is not reachable from here yet.
+    if (started) {
+        d->pendingNormalMapSyscoord = changes.normal_map_format;
+        d->pendingTangentSpaceMode = changes.tangent_space_mode;
+        d->pendingMeshSystemSizeOverride = changes.mesh_unit_scale;
+    }
+    if (changes.mesh_unit_scale)
+        logWarning(kChannel, translated("If mesh scale has changed, layers using physical size will automatically "
+                                        "adjust to the new mesh scale"));
 }
 
 void MeshImport::onEditMeshSettings()

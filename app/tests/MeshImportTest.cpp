@@ -8,6 +8,7 @@
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/ProjectEvents.h"
+#include "kxapplicationstate/ProjectSettingsDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
 #include "paintdata/archive/FileSystemArchive.h"
@@ -327,6 +328,27 @@ TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
     EXPECT_FALSE(meshImport_->isImportPending()) << "the lock returned only once the import had ended";
     EXPECT_EQ(status, Status::Success);
     core_->doAction(KxCoreApplication_::UNLOCK_PROJECT);
+}
+
+TEST_F(MeshImportTest, ProjectConfigurationWithAnotherMeshReimportsIt)
+{
+    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    writeMesh(QStringLiteral("mesh/dropped.obj"), 2.0f);
+    const QUrl dropped = QUrl::fromLocalFile(path(QStringLiteral("mesh/dropped.obj")));
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<ProjectSettingsDialog*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->changes().mesh_url, dropped) << "the dropped mesh comes preselected";
+            dialog->accept();
+            answered = true;
+        }
+    });
+    poll.start(20);
+    meshImport_->onEditMeshSettings(dropped);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(importFinished());
+    EXPECT_EQ(meshImport_->lastImportedMeshUrl(), dropped);
 }
 
 TEST(SceneLoadTest, ProgressLabels)
