@@ -17,9 +17,10 @@ public:
     QString labelText() const;
     void setLabelText(const QString& text);
 
-protected:
     // Neither Escape nor the window's close button ends the wait.
     void reject() override {}
+
+protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:

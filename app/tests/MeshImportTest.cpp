@@ -2,6 +2,7 @@
 // real core application with the mesh import feature attached.
 #include "app/meshimport/MeshImport.h"
 #include "app/meshimport/SceneLoad.h"
+#include "app/meshimport/WaitDialog.h"
 #include "app/tests/LogCapture.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
@@ -357,6 +358,18 @@ TEST(SceneLoadTest, ProgressLabels)
     EXPECT_EQ(sceneLoadProgressText(QStringLiteral("Unwrapping"), 0.999f), QStringLiteral("Unwrapping 99%"));
     EXPECT_EQ(sceneLoadProgressText(QStringLiteral("Unwrapping"), 0.0f), QStringLiteral("Unwrapping 0%"));
     EXPECT_EQ(sceneLoadProgressText(QStringLiteral("Unwrapping"), 1.0f), QStringLiteral("Finalizing scene loading ..."));
+}
+
+TEST(SceneLoadTest, WaitShowsOnlyAfterASecondAndCannotBeDismissed)
+{
+    WaitDialog dialog(QStringLiteral("Loading scene ..."), nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(waitFor([&] { return dialog.isVisible(); }, 3000));
+    dialog.reject();
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
 }
 
 TEST(SceneNamesTest, NextNameCountsOn)
