@@ -3,6 +3,7 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
+#include "resources/EmbeddedResourceCreators.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
 
@@ -103,6 +104,24 @@ TEST_F(ImageResourceTest, StoredImageIsCreatedFromTheContextArchive)
     EXPECT_EQ(image->image().pixelColor(1, 1), QColor(Qt::blue));
 
     EXPECT_FALSE(createOwnerFromStorage<ResourceImage>(url, nullptr));
+}
+
+TEST_F(ImageResourceTest, ResourceListsRecreateEmbeddedImagesOnce)
+{
+    installEmbeddedResourceCreators();
+    const QByteArray version = ResourceImage::versionOfContent(pngBytes(Qt::green));
+    put(*project, FileUrl::storageUrl(version), pngBytes(Qt::green));
+    ResourceList list(context);
+    list.insert(QStringLiteral("Zdk::ResourceImage"), QStringLiteral("/green.png?version=") + QString::fromLatin1(version));
+
+    std::vector<Owner<AbstractResource>> created;
+    list.createResources(created);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created.front()->name(), QStringLiteral("green.png"));
+    std::vector<Owner<AbstractResource>> again;
+    list.createResources(again);
+    EXPECT_TRUE(again.empty());
+    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), nullptr);
 }
 
 TEST_F(ImageResourceTest, SupportedFormatsEndWithTheOwnFormat)
