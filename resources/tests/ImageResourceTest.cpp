@@ -4,6 +4,7 @@
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
 #include "resources/EmbeddedResourceCreators.h"
+#include "resources/ResourceDigest.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
 
@@ -62,7 +63,11 @@ TEST_F(ImageResourceTest, FileImageIsVersionedByItsContentAndDecodes)
 
     Owner<ResourceImage> image = ResourceImage::fromFile(path, context);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->version(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex() + ".image");
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    EXPECT_EQ(image->version(), digest + ".image");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fileContentDigest(&file), digest);
+    file.close();
     EXPECT_EQ(image->name(), QStringLiteral("red.png"));
     EXPECT_EQ(image->metaData(QStringLiteral("originUrl")).toUrl(), QUrl::fromLocalFile(path));
     image->load();
