@@ -1,9 +1,9 @@
 #include "app/StyleManagement.h"
 
 #include "app/KxGuiApplication_.h"
+#include "app/ProxyStyle.h"
 #include "app/ShortcutSettings_.h"
 #include "app/SingletonHolder.h"
-#include "app/StyleSheetTranslation.h"
 #include "app/seams/MessageBox.h"
 #include "kxapplicationstate/FileChoosers.h"
 
@@ -167,7 +167,7 @@ void StyleManagement::reload()
     QTextStream stream(&file);
     QString line;
     while (stream.readLineInto(&line)) {
-        translateStyleSheetLine(line);
+        translateLinearGradient(line);
         styleSheet += line;
     }
     application->setStyleSheet(styleSheet);

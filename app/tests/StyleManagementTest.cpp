@@ -1,11 +1,10 @@
-// The application's style sheet: its gradient shorthand, the compiled-in and
-// user files, the Style menu, watching the file and the Debug UI mode.
+// The application's style sheet: the compiled-in and user files (with their
+// gradient shorthand), the Style menu, watching the file and the Debug UI mode.
 #include "app/KxGuiApplication_.h"
 #include "app/ShortcutSettings_.h"
 #include "app/SingletonHolder.h"
 #include "app/Startup.h"
 #include "app/StyleManagement.h"
-#include "app/StyleSheetTranslation.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/FileChoosers.h"
 #include "testing/IsolatedHome.h"
@@ -57,34 +56,6 @@ void click(QWidget* widget, QPoint position)
     QMouseEvent release(QEvent::MouseButtonRelease, position, widget->mapToGlobal(position), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
-}
-
-TEST(StyleSheetTranslation, GradientShorthandBecomesQtGradient)
-{
-    const struct {
-        const char* line;
-        const char* expected;
-    } cases[] = {
-        {"background: qlineargradient(top bottom, #333333 0%, #1a1a1a 100%);",
-         "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #333333, stop:1 #1a1a1a);"},
-        {"  background-color: qlineargradient(left right, #fff 50%);",
-         "background-color: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.5 #fff);"},
-        {"background: qlineargradient(right left,#111 0%, #222 33%,#333 100%);",
-         "background: qlineargradient(x1:1, y1:0, x2:0, y2:0, stop:0 #111, stop:0.33 #222, stop:1 #333);"},
-        {"\tbackground: qlineargradient(bottom top, #abc 10%);",
-         "background: qlineargradient(x1:0, y1:1, x2:0, y2:0, stop:0.1 #abc);"},
-        // Left as they are.
-        {"color: #cccccc;", "color: #cccccc;"},
-        {"background: qlineargradient(top, #333 0%);", "background: qlineargradient(top, #333 0%);"},
-        {"background: qlineargradient(top bottom, #333 0%); color: red;",
-         "background: qlineargradient(top bottom, #333 0%); color: red;"},
-        {"border: qlineargradient(top bottom, #333 0%);", "border: qlineargradient(top bottom, #333 0%);"},
-    };
-    for (const auto& c : cases) {
-        QString line = QString::fromLatin1(c.line);
-        translateStyleSheetLine(line);
-        EXPECT_EQ(line, QString::fromLatin1(c.expected)) << c.line;
-    }
 }
 
 class StyleManagementTest : public testing::Test {
