@@ -9,6 +9,7 @@
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/ProjectSettingsDialog.h"
+#include "kxapplicationstate/scene/AutoUnwrap.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
 #include "paintdata/archive/AbstractArchive.h"
@@ -124,10 +125,17 @@ MeshImport::MeshImport(ecs::World* world, QObject* parent)
     }
     connect(KxAppState_::instance(), &KxAppState_::editedStackChanged, this, &MeshImport::onEditedStackChanged);
     python_api::ProjectMeshInterface::setInstance(this);
+
+    // Emitted from the loading thread; the scene load's wait listens.
+    AutoUnwrapReport report;
+    report.progress = [this](const QString& step, float progress) { emit onPlessaProgress(step, progress); };
+    report.message = [this](const QString& text) { emit onPlessaUserMessageBox(text); };
+    installAutoUnwrap(true, std::move(report));
 }
 
 MeshImport::~MeshImport()
 {
+    installAutoUnwrap(false);
     if (python_api::ProjectMeshInterface::instance() == this)
         python_api::ProjectMeshInterface::setInstance(nullptr);
     delete d->lockMessageBox;

@@ -16,6 +16,7 @@
 #include <assimp/scene.h>
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QReadLocker>
 #include <QUuid>
 #include <QVector3D>
@@ -54,6 +55,18 @@ const QStringList& storedMetaDataKeys()
                                   SceneMetaData::kUsdImportTime,
                                   SceneMetaData::kUsdImportVariants};
     return keys;
+}
+
+QMutex& postImportMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+ResourceScene::PostImportStep& installedPostImportStep()
+{
+    static ResourceScene::PostImportStep step;
+    return step;
 }
 
 struct SceneFree {
@@ -264,6 +277,12 @@ bool ResourceScene::loadResult(QString* message) const
     return isLoaded() && d->scene != nullptr;
 }
 
+void ResourceScene::setPostImportStep(PostImportStep step)
+{
+    QMutexLocker locker(&postImportMutex());
+    installedPostImportStep() = std::move(step);
+}
+
 QStringList ResourceScene::supportedExtensions()
 {
     return supportedMeshSuffixes();
@@ -407,6 +426,15 @@ void ResourceScene::doLoad()
         }
     }
     dropUnusedMaterials(scene);
+    if (fullImport) {
+        PostImportStep step;
+        {
+            QMutexLocker locker(&postImportMutex());
+            step = installedPostImportStep();
+        }
+        if (step)
+            step(scene);
+    }
     d->uidsAssigned = assignMaterialUids(scene, d->uidTable);
 
     std::uint64_t vertices = 0, faces = 0;

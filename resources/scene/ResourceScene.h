@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,12 @@ public:
     // The scene now lives at `url`; throws relocate_resource_error when no
     // file is there. The scene in memory stays.
     void relocate(const FileUrl& url) override;
+
+    // Runs inside every import of a mesh file (not of a stored scene), on the
+    // loading thread, before the materials get their uids: the automatic
+    // unwrap gives texture coordinates to meshes that have none.
+    using PostImportStep = std::function<void(aiScene& scene)>;
+    static void setPostImportStep(PostImportStep step);
 
     static QStringList supportedExtensions();
     static bool isSupportedFile(const QFileInfo& file);

@@ -1,0 +1,98 @@
+#include "kxapplicationstate/ApplicationLog.h"
+#include "kxapplicationstate/scene/AutoUnwrap.h"
+
+#include <assimp/scene.h>
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Zdk {
+namespace {
+
+// A closed unit cube of 12 triangles over 8 shared corners, no texture coordinates.
+std::unique_ptr<aiScene> cubeScene(bool withUvs = false)
+{
+    auto scene = std::make_unique<aiScene>();
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh*[1];
+    aiMesh* mesh = scene->mMeshes[0] = new aiMesh;
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mNumVertices = 8;
+    mesh->mVertices = new aiVector3D[8];
+    for (unsigned i = 0; i < 8; ++i)
+        mesh->mVertices[i] = aiVector3D(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+    const unsigned triangles[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                       {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    mesh->mNumFaces = 12;
+    mesh->mFaces = new aiFace[12];
+    for (unsigned f = 0; f < 12; ++f) {
+        mesh->mFaces[f].mNumIndices = 3;
+        mesh->mFaces[f].mIndices = new unsigned[3]{triangles[f][0], triangles[f][1], triangles[f][2]};
+    }
+    if (withUvs) {
+        mesh->mTextureCoords[0] = new aiVector3D[8];
+        mesh->mNumUVComponents[0] = 2;
+    }
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial};
+    return scene;
+}
+
+// The unwrapping library may lack its unwrap in a build: then the failure is
+// reported and the mesh stays as it was; otherwise the mesh gets coordinates
+// in the unit square and keeps its shape.
+TEST(SceneAutoUnwrapTest, MeshWithoutUvsIsUnwrappedOrLeftIntactWithTheFailureLogged)
+{
+    const auto scene = cubeScene();
+    std::vector<aiVector3D> cornersBefore;
+    for (unsigned f = 0; f < 12; ++f)
+        for (unsigned c = 0; c < 3; ++c)
+            cornersBefore.push_back(scene->mMeshes[0]->mVertices[scene->mMeshes[0]->mFaces[f].mIndices[c]]);
+    QStringList errors;
+    const AppLog::Sink previous = AppLog::setSink([&](AppLog::Severity severity, const QString&, const QString& text) {
+        if (severity == AppLog::Error)
+            errors << text;
+    });
+    float progress = 0.0f;
+    AutoUnwrapReport report;
+    report.progress = [&](const QString&, float done) { progress = std::max(progress, done); };
+    const int unwrapped = unwrapMeshesWithoutUvs(*scene, report);
+    AppLog::setSink(previous);
+
+    const aiMesh& mesh = *scene->mMeshes[0];
+    ASSERT_EQ(mesh.mNumFaces, 12u);
+    if (unwrapped == 0) {
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Auto unwrap failed")});
+        EXPECT_EQ(mesh.mTextureCoords[0], nullptr);
+        EXPECT_EQ(mesh.mNumVertices, 8u);
+        return;
+    }
+    EXPECT_EQ(unwrapped, 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_GE(progress, 1.0f);
+    ASSERT_NE(mesh.mTextureCoords[0], nullptr);
+    // Seams split shared corners: a closed cube cannot unfold without them.
+    EXPECT_GT(mesh.mNumVertices, 8u);
+    for (unsigned f = 0, corner = 0; f < 12; ++f) {
+        for (unsigned c = 0; c < 3; ++c, ++corner) {
+            const unsigned index = mesh.mFaces[f].mIndices[c];
+            ASSERT_LT(index, mesh.mNumVertices);
+            EXPECT_EQ(mesh.mVertices[index], cornersBefore[corner]);
+            const aiVector3D& uv = mesh.mTextureCoords[0][index];
+            EXPECT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f);
+        }
+    }
+}
+
+TEST(SceneAutoUnwrapTest, MeshesThatHaveUvsAreLeftAlone)
+{
+    const auto scene = cubeScene(true);
+    EXPECT_EQ(unwrapMeshesWithoutUvs(*scene), 0);
+    EXPECT_EQ(scene->mMeshes[0]->mNumVertices, 8u);
+}
+
+} // namespace
+} // namespace Zdk
