@@ -208,9 +208,8 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
     } else {
         scene->setImportSettings(ResourceScene::Cache, 0, {});
     }
-    // A project without any scene has nothing to load.
-    if (meshUrl.isValid() && !meshUrl.isEmpty())
-        scene->loadAsync();
+    // Also without any file: the failed load is what ends the scene load's wait.
+    scene->loadAsync();
 
     if (d->sceneDocument && project != nullptr)
         project->removeDocument(d->sceneDocument.get());

@@ -3,6 +3,7 @@
 #include "app/ProjectManagement.h"
 #include "app/tests/LogCapture.h"
 #include "app/meshimport/MeshImport.h"
+#include "app/meshimport/WaitDialog.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
@@ -129,6 +130,26 @@ TEST_F(MeshImportProjectCreationTest, MeshMapsJoinTheProjectAndAMissingOneIsRepo
     const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
         core_->project()->resourceContext(), QStringLiteral("ao.png"), {}, 0);
     EXPECT_EQ(found.size(), 1);
+}
+
+TEST_F(MeshImportProjectCreationTest, ProjectWithoutAMeshEndsItsSceneLoadAndSavesWithoutAScene)
+{
+    core_->setCreationSettings({});
+    ASSERT_TRUE(core_->newProject());
+    EXPECT_EQ(loadedFaces(), -1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const auto waitLeft = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (qobject_cast<WaitDialog*>(widget) != nullptr)
+                return true;
+        return false;
+    };
+    QDeadlineTimer deadline(5000);
+    while (waitLeft() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(waitLeft()) << "the failed load ends the wait";
+    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+    EXPECT_TRUE(core_->saveProject(folder_.filePath(QStringLiteral("empty.wmr"))));
 }
 
 TEST_F(MeshImportProjectCreationTest, CommandLineMeshStartsAProjectOnIt)
