@@ -18,6 +18,7 @@
 #include "app/MouseShortcut.h"
 #include "app/MattraEcosystem.h"
 #include "app/ProjectEventFilter.h"
+#include "app/meshimport/MeshImport.h"
 #include "app/ProjectManagement.h"
 #include "app/PythonJsEvaluator.h"
 #include "app/ServicesThreadSync.h"
@@ -270,8 +271,6 @@ int runAtelion(int argc, char** argv)
     ProjectManagement projectManagement(parser.useDefaultProject(), parser.isDebug());
     projectManagement.setCommandLineSettings(parser.projectCreationSettings());
     projectManagement.setCommandLineProjectUrl(parser.projectPath());
-    // Drops of meshes wait for the mesh import feature as their second target.
-    projectEventFilter.setTargets(nullptr, &projectManagement);
 
     LogConsole logConsole;
     QObject::connect(core, &KxCoreApplication_::projectAboutToClose, &logConsole, &LogConsole::onProjectAboutToClose);
@@ -282,6 +281,8 @@ int runAtelion(int argc, char** argv)
         core, &KxCoreApplication_::applicationStarted, &welcomeScreen,
         [language, &welcomeScreen] { runWelcomeScreenStartup(language, &welcomeScreen); }, Qt::QueuedConnection);
     HelpMenu helpMenu(&welcomeScreen, language);
+    MeshImport meshImport(&world);
+    projectEventFilter.setTargets(&meshImport, &projectManagement);
     EditMenu editMenu;
     MattraEcosystem mattraEcosystem;
     if (parser.isStyleTools())
