@@ -10,8 +10,8 @@
 #include "paintdata/archive/MemoryArchive.h"
 #include "resources/ResourceOrphanage.h"
 #include "resources/image/ResourceImage.h"
+#include "testing/ImageBytes.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,16 +23,7 @@ namespace {
 
 const QString kImageClass = QStringLiteral("Zdk::ResourceImage");
 
-QByteArray pngBytes(QColor colour)
-{
-    QImage image(3, 3, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using Testing::pngBytes;
 
 void put(AbstractArchive& archive, const QString& entry, const QByteArray& bytes)
 {

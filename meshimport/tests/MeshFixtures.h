@@ -1,9 +1,8 @@
 #pragma once
 // Small mesh files written by the tests themselves.
-#include <QBuffer>
+#include "testing/ImageBytes.h"
+
 #include <QByteArray>
-#include <QColor>
-#include <QImage>
 #include <QString>
 
 #include <cstring>
@@ -11,16 +10,7 @@
 
 namespace Zdk::MeshImportTesting {
 
-inline QByteArray pngBytes(QColor color, int size = 4)
-{
-    QImage image(size, size, QImage::Format_RGB888);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using Zdk::Testing::pngBytes;
 
 // One quad and one triangle, in the material "wood" of cube.mtl.
 inline QByteArray objText()

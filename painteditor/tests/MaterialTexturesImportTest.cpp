@@ -17,12 +17,12 @@
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
+#include "testing/ImageBytes.h"
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
 #include <assimp/texture.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 
@@ -81,15 +81,6 @@ private:
     ResourceContext* context_;
     std::vector<Owner<AbstractResource>> kept_;
 };
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage filled(QImage::Format format, QColor color)
 {
@@ -251,8 +242,8 @@ protected:
 TEST_F(MaterialTexturesImportTest, GltfTexturesFillBaseColourOpacityRoughnessAndMetallic)
 {
     ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), png(filled(QImage::Format_RGB888, kPacked))));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
+    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
     ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
                           MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
     const auto scene = loadScene("mesh/triangle.gltf");
@@ -300,7 +291,7 @@ TEST_F(MaterialTexturesImportTest, GlbEmbeddedImagesAreNamedAfterTheSceneAndMate
 {
     QImage occlusion = filled(QImage::Format_RGB888, QColor(90, 40, 10));
     ASSERT_TRUE(writeFile(path("mesh/prop.glb"),
-                          glb(png(filled(QImage::Format_RGB888, QColor(10, 20, 30))), png(occlusion))));
+                          glb(Testing::pngBytes(filled(QImage::Format_RGB888, QColor(10, 20, 30))), Testing::pngBytes(occlusion))));
     const auto scene = loadScene("mesh/prop.glb");
     const Object material = materialFor(*scene);
 
@@ -319,7 +310,7 @@ TEST_F(MaterialTexturesImportTest, GlbEmbeddedImagesAreNamedAfterTheSceneAndMate
 
 TEST_F(MaterialTexturesImportTest, ObjDiffuseMapGivesTheBaseColour)
 {
-    ASSERT_TRUE(writeFile(path("mesh/textures/wood_albedo.png"), png(filled(QImage::Format_RGB888, QColor(120, 80, 40)))));
+    ASSERT_TRUE(writeFile(path("mesh/textures/wood_albedo.png"), Testing::pngBytes(filled(QImage::Format_RGB888, QColor(120, 80, 40)))));
     ASSERT_TRUE(writeFile(path("mesh/cube.mtl"), MeshImportTesting::mtlText()));
     ASSERT_TRUE(writeFile(path("mesh/cube.obj"), MeshImportTesting::objText()));
     const auto scene = loadScene("mesh/cube.obj");
@@ -337,7 +328,7 @@ TEST_F(MaterialTexturesImportTest, ObjDiffuseMapGivesTheBaseColour)
 
 TEST_F(MaterialTexturesImportTest, TexturePathLeavingTheMeshFolderIsRefusedWithAWarning)
 {
-    ASSERT_TRUE(writeFile(path("secret.png"), png(filled(QImage::Format_RGB888, Qt::red))));
+    ASSERT_TRUE(writeFile(path("secret.png"), Testing::pngBytes(filled(QImage::Format_RGB888, Qt::red))));
     ASSERT_TRUE(writeFile(path("mesh/cube.mtl"), "newmtl wood\nKd 0.8 0.6 0.4\nmap_Kd ../secret.png\n"));
     ASSERT_TRUE(writeFile(path("mesh/cube.obj"), MeshImportTesting::objText()));
     const auto scene = loadScene("mesh/cube.obj");
@@ -355,7 +346,7 @@ TEST_F(MaterialTexturesImportTest, TexturePathLeavingTheMeshFolderIsRefusedWithA
 TEST_F(MaterialTexturesImportTest, UnreadableTextureStopsTheWalkAndKeepsWhatWasRead)
 {
     ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
     ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
                           MeshImportTesting::gltfText("triangle.bin", "base.png", "missing.png")));
     const auto scene = loadScene("mesh/triangle.gltf");
@@ -372,8 +363,8 @@ TEST_F(MaterialTexturesImportTest, UnreadableTextureStopsTheWalkAndKeepsWhatWasR
 TEST_F(MaterialTexturesImportTest, OneChannelPackedImageIsSkippedWithAWarning)
 {
     ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
-    ASSERT_TRUE(writeFile(path("mesh/grey.png"), png(filled(QImage::Format_Grayscale8, QColor(60, 60, 60)))));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
+    ASSERT_TRUE(writeFile(path("mesh/grey.png"), Testing::pngBytes(filled(QImage::Format_Grayscale8, QColor(60, 60, 60)))));
     ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
                           MeshImportTesting::gltfText("triangle.bin", "base.png", "grey.png")));
     const auto scene = loadScene("mesh/triangle.gltf");
@@ -387,8 +378,8 @@ TEST_F(MaterialTexturesImportTest, OneChannelPackedImageIsSkippedWithAWarning)
 TEST_F(MaterialTexturesImportTest, MatchedTextureSetGetsTheImagesButNoLayers)
 {
     ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), png(filled(QImage::Format_RGB888, kPacked))));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
+    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
     ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
                           MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
     const auto scene = loadScene("mesh/triangle.gltf");
@@ -402,7 +393,7 @@ TEST_F(MaterialTexturesImportTest, MatchedTextureSetGetsTheImagesButNoLayers)
 
 TEST_F(MaterialTexturesImportTest, MaterialOfAnotherSceneIsLeftAlone)
 {
-    ASSERT_TRUE(writeFile(path("mesh/textures/wood_albedo.png"), png(filled(QImage::Format_RGB888, Qt::gray))));
+    ASSERT_TRUE(writeFile(path("mesh/textures/wood_albedo.png"), Testing::pngBytes(filled(QImage::Format_RGB888, Qt::gray))));
     ASSERT_TRUE(writeFile(path("mesh/cube.mtl"), MeshImportTesting::mtlText()));
     ASSERT_TRUE(writeFile(path("mesh/cube.obj"), MeshImportTesting::objText()));
     const auto scene = loadScene("mesh/cube.obj");
@@ -418,8 +409,8 @@ TEST_F(MaterialTexturesImportTest, MaterialOfAnotherSceneIsLeftAlone)
 TEST_F(MaterialTexturesImportTest, ImagesJoinTheOpenProjectOncePerVersion)
 {
     ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), png(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), png(filled(QImage::Format_RGB888, kPacked))));
+    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
+    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
     ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
                           MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
     const auto scene = loadScene("mesh/triangle.gltf");

@@ -7,8 +7,8 @@
 #include "resources/ResourceDigest.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
+#include "testing/ImageBytes.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
@@ -20,13 +20,7 @@ namespace {
 
 QByteArray pngBytes(QColor colour)
 {
-    QImage image(4, 2, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return Zdk::Testing::pngBytes(colour, QSize(4, 2));
 }
 
 class ImageResourceTest : public ::testing::Test
