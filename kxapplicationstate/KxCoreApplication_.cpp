@@ -8,6 +8,7 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveRegistry.h"
+#include "resources/EmbeddedResourceCreators.h"
 #include "resources/ResourceOrphanage.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ KxCoreApplication_::KxCoreApplication_(ecs::World* world)
             printCurrentException("Application");
         }
     }
+    // Presets brought into a project recreate the images they embed.
+    installEmbeddedResourceCreators();
     if (theCore == nullptr)
         theCore = this;
     QMetaObject::invokeMethod(this, "mainLoopStarted_", Qt::QueuedConnection);

@@ -25,9 +25,9 @@ public:
     // before its turn, nor for a member the receiver lacks.
     void load(const WeakRef<AbstractResource>& resource, QObject* receiver, const char* member);
 
-    // Requests not yet taken by the loading thread.
+    // Loads requested and not yet finished (waiting or running); zero when idle.
     int pendingLoads() const { return m_pending.load(); }
-    // Returns once every request made so far was taken; not from a load itself.
+    // Returns once every load requested so far has finished; not from a load itself.
     void flush();
 
 private:
