@@ -16,12 +16,17 @@
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QReadLocker>
 #include <QSemaphore>
@@ -371,6 +376,63 @@ TEST(SceneLoadTest, WaitShowsOnlyAfterASecondAndCannotBeDismissed)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
 }
+
+struct MeshFormat {
+    const char* name;
+    const char* extension;
+    const char* exporterId; // assimp's exporter that writes it from the OBJ box; none for the OBJ itself
+};
+
+class MeshImportFormatTest : public MeshImportTest, public testing::WithParamInterface<MeshFormat> {};
+
+TEST_P(MeshImportFormatTest, ProjectFromTheFormatReopensWithTheSameScene)
+{
+    const MeshFormat format = GetParam();
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/box.mtl"), "newmtl wood\nKd 1 0 0\nmap_Kd wood.png\n"
+                                                          "newmtl iron\nKd 0 0 1\n"));
+    QImage wood(4, 4, QImage::Format_RGB888);
+    wood.fill(Qt::darkYellow);
+    ASSERT_TRUE(wood.save(path(QStringLiteral("mesh/wood.png"))));
+    const QString mesh = QStringLiteral("mesh/box.") + QLatin1String(format.extension);
+    if (format.exporterId != nullptr) {
+        Assimp::Importer importer;
+        const aiScene* box = importer.ReadFile(path(QStringLiteral("mesh/box.obj")).toStdString(), aiProcess_Triangulate);
+        ASSERT_NE(box, nullptr) << importer.GetErrorString();
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(box, format.exporterId, path(mesh).toStdString()), AI_SUCCESS)
+            << exporter.GetErrorString();
+    }
+
+    newProjectFrom(mesh);
+    const MeshShape created = shapeOf(scene());
+    ASSERT_GT(created.meshes, 0u);
+    ASSERT_FALSE(created.firstUvs.empty());
+    const auto diffuseTextures = [this] {
+        QReadLocker locker(scene()->resourceLock());
+        unsigned count = 0;
+        for (unsigned m = 0; m < scene()->scene()->mNumMaterials; ++m)
+            count += scene()->scene()->mMaterials[m]->GetTextureCount(aiTextureType_DIFFUSE)
+                     + scene()->scene()->mMaterials[m]->GetTextureCount(aiTextureType_BASE_COLOR);
+        return count;
+    };
+    const unsigned textures = diffuseTextures();
+    if (format.exporterId == nullptr) {
+        EXPECT_GE(textures, 1u) << "the OBJ's material lost its texture";
+    }
+
+    ASSERT_TRUE(saveAs(QStringLiteral("painted.wmr")));
+    closeProject();
+    ASSERT_TRUE(QFile::remove(path(mesh)));
+    ASSERT_TRUE(core_->openProject(path(QStringLiteral("painted.wmr"))));
+    ASSERT_TRUE(sceneLoaded());
+    EXPECT_EQ(shapeOf(scene()), created);
+    EXPECT_EQ(diffuseTextures(), textures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MeshImportFormatTest,
+                         testing::Values(MeshFormat{"Obj", "obj", nullptr}, MeshFormat{"AsciiFbx", "fbx", "fbxa"},
+                                         MeshFormat{"Gltf", "gltf", "gltf2"}, MeshFormat{"Glb", "glb", "glb2"}),
+                         [](const testing::TestParamInfo<MeshFormat>& info) { return std::string(info.param.name); });
 
 TEST(SceneNamesTest, NextNameCountsOn)
 {
