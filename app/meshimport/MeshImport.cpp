@@ -3,16 +3,21 @@
 #include "app/ActionLocation.h"
 #include "app/KxGuiApplication_.h"
 #include "app/ShortcutSettings_.h"
+#include "app/meshimport/DocumentPresenter.h"
 #include "app/meshimport/SceneLoad.h"
 #include "app/seams/LogManager.h"
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/ProjectSetting.h"
+#include "kxapplicationstate/ProjectSettingRegistry.h"
 #include "kxapplicationstate/ProjectSettingsDialog.h"
+#include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "kxapplicationstate/scene/AutoUnwrap.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
 #include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/undo/DataEditController.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
@@ -22,6 +27,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QUndoStack>
 
 namespace Zdk {
 namespace {
@@ -60,6 +66,89 @@ int importFlagsFor(int workflow)
                               : ResourceScene::UvTileStep | ResourceScene::NoUdimSplitStep;
 }
 
+Object paintDocument()
+{
+    return KxAppState_::instance()->document();
+}
+
+// What the project configuration starts from: the paint document's values,
+// or the creation settings' while no paint document exists.
+struct ProjectValues {
+    int normalMapSyscoord = 0;
+    int tangentSpaceMode = 0;
+    int workflow = Default;
+    float meshScale = 1.0f;
+    bool physicalSizeDefault = false;
+    ColorManagementConfig colorManagement;
+};
+
+ProjectValues projectValuesOf(const Object& document, const ProjectLoadingOptions& creation)
+{
+    if (document.isNull()) {
+        return {creation.normal_map_format.value_or(0), creation.tangent_space_mode.value_or(0),
+                creation.project_workflow.value_or(Default), creation.mesh_unit_scale.value_or(1.0f),
+                creation.physical_size_default.value_or(false),
+                creation.color_management.value_or(ColorManagementConfig{})};
+    }
+    const DocumentPresenter presenter(document);
+    ProjectValues values{presenter.normalMapSyscoord(), presenter.tangentSpaceMode(), presenter.projectWorkflow(),
+                         presenter.meshSystemSizeOverride(), presenter.usePhysicalSizeAsDefault(), {}};
+    try {
+        values.colorManagement = colorManagementSettingsOf(document);
+    } catch (const std::exception& error) {
+        logError(kChannel, QString::fromUtf8(error.what()));
+    }
+    return values;
+}
+
+// Brings every registered project setting to the state the project stores.
+void loadProjectSettings(const KxPaintProject& project)
+{
+    forEachProjectSetting([&project](const QString& key, IProjectSetting* setting) {
+        setting->fromJson(project.settingValue(key, QVariant()).toByteArray());
+    });
+}
+
+void storeProjectSettings(KxPaintProject& project)
+{
+    forEachProjectSetting([&project](const QString& key, IProjectSetting* setting) {
+        project.setSettingValue(key, setting->toJson());
+    });
+}
+
+// Each setting edits itself in the dialog, once a mesh has been chosen
+// again, and takes what its editor holds when the dialog is accepted.
+void addProjectSettings(ProjectSettingsDialog& dialog, int workflow)
+{
+    const bool meshChosen = dialog.changes().mesh_url.has_value();
+    forEachProjectSetting([&dialog, workflow, meshChosen](const QString&, IProjectSetting* setting) {
+        QWidget* editor = setting->createEditor(&dialog, unsigned(workflow));
+        if (editor == nullptr)
+            return;
+        editor->setEnabled(meshChosen);
+        dialog.addImportSettingsWidget(editor);
+        QObject::connect(&dialog, &QDialog::accepted, editor, [setting, editor] { setting->applyEditor(editor); });
+        QObject::connect(&dialog, &ProjectSettingsDialog::meshUpdated, editor, [editor] { editor->setEnabled(true); });
+    });
+}
+
+// A change of colour management invalidates the document's undo history:
+// the steps recorded before it were made under the previous settings.
+void applyColorManagementChange(const Object& document, const ColorManagementConfig& settings)
+{
+    QUndoStack recorded;
+    {
+        DataEditController controller(&recorded);
+        try {
+            applyColorManagementSettings(document, settings, controller);
+        } catch (const std::exception& error) {
+            logError(kChannel, QString::fromUtf8(error.what()));
+        }
+    }
+    if (recorded.count() > 0)
+        resetUndoStack(KxAppState_::instance()->undoStackFor(document));
+}
+
 } // namespace
 
 class MeshImport::Impl {
@@ -71,12 +160,34 @@ public:
 
     ResourceScene* currentScene() const { return sceneDocument ? sceneDocument->scene() : nullptr; }
 
-    // The workflow the project was created with; projects that do not say
-    // use the default one.
+    // The paint document's workflow; without a paint document, the one the
+    // project was created with, and the default one when that does not say.
     int projectWorkflow() const
     {
+        if (const Object document = paintDocument(); document.isValid())
+            return DocumentPresenter(document).projectWorkflow();
         KxCoreApplication_* core = KxCoreApplication_::instance();
         return core != nullptr ? core->creationSettings().project_workflow.value_or(Default) : Default;
+    }
+
+    void editMeshSettings(const QUrl& preselected);
+
+    // The document values that waited for the new mesh.
+    void writePendingDocumentSettings()
+    {
+        if (!pendingNormalMapSyscoord && !pendingTangentSpaceMode && !pendingMeshSystemSizeOverride)
+            return;
+        setSceneUrl(QString());
+        const Object document = paintDocument();
+        if (document.isNull())
+            return;
+        const DocumentPresenter presenter(document);
+        if (pendingNormalMapSyscoord)
+            presenter.setNormalMapSyscoord(*pendingNormalMapSyscoord);
+        if (pendingTangentSpaceMode)
+            presenter.setTangentSpaceMode(*pendingTangentSpaceMode);
+        if (pendingMeshSystemSizeOverride)
+            presenter.setMeshSystemSizeOverride(*pendingMeshSystemSizeOverride);
     }
 
     void setSceneUrl(const QString& url)
@@ -314,8 +425,9 @@ void MeshImport::onMeshLoaded()
             if (const KxCoreApplication_* core = KxCoreApplication_::instance(); core && core->project())
                 incoming->setContext(core->project()->resourceContext());
             d->sceneDocument->replaceScene(incoming);
-            d->setSceneUrl(sceneUrlText());
             replaced = true;
+            d->writePendingDocumentSettings();
+            d->setSceneUrl(sceneUrlText());
         } catch (const std::exception& e) {
             logError(kChannel, QString::fromUtf8(e.what()));
         }
@@ -348,14 +460,15 @@ void MeshImport::onProjectLock()
     delete d->lockMessageBox;
 }
 
-void MeshImport::onEditMeshSettings(QUrl preselected)
+void MeshImport::Impl::editMeshSettings(const QUrl& preselected)
 {
     KxCoreApplication_* core = KxCoreApplication_::instance();
     KxPaintProject* project = core != nullptr ? core->project() : nullptr;
-    if (project == nullptr || !d->sceneDocument)
+    if (project == nullptr || !sceneDocument)
         return;
-    const ResourceScene* scene = d->currentScene();
-    const ProjectLoadingOptions settings = core->creationSettings();
+    const Object document = paintDocument();
+    const ResourceScene* scene = currentScene();
+    const ProjectValues values = projectValuesOf(document, core->creationSettings());
     const bool strokesCanBePreserved = scene != nullptr
         && scene->hasMetaData(SceneMetaData::kPreNormalizationCenter)
         && scene->hasMetaData(SceneMetaData::kPreNormalizationRadius);
@@ -364,28 +477,53 @@ void MeshImport::onEditMeshSettings(QUrl preselected)
                           : project->archive() != nullptr                    ? project->archive()->url()
                                                                               : QUrl();
     ProjectSettingsDialog dialog(scene != nullptr ? scene->fileUrl().resolvedUrl() : QUrl(), preselected,
-                                 settings.normal_map_format.value_or(0), settings.tangent_space_mode.value_or(0),
-                                 d->projectWorkflow(), projectUrl, strokesCanBePreserved,
+                                 values.normalMapSyscoord, values.tangentSpaceMode, values.workflow, projectUrl,
+                                 strokesCanBePreserved,
                                  scene != nullptr && scene->metaData(SceneMetaData::kImportCameras).toBool(),
-                                 settings.mesh_unit_scale.value_or(1.0f), settings.physical_size_default.value_or(false),
-                                 settings.color_management.value_or(ColorManagementConfig{}), usdImportSettingsOf(scene),
-                                 mainWidget());
+                                 values.meshScale, values.physicalSizeDefault, values.colorManagement,
+                                 usdImportSettingsOf(scene), mainWidget());
+    loadProjectSettings(*project);
+    addProjectSettings(dialog, values.workflow);
     if (dialog.exec() != QDialog::Accepted)
         return;
+
     const ProjectSettingsChanges changes = dialog.changes();
     const bool started = changes.mesh_url
-        && startImport(*changes.mesh_url, changes.usd_settings, changes.preserve_strokes,
-                       changes.legacy_uv_tile_conversion, changes.import_cameras);
-    // What must fit the new mesh waits for it; the paint document that takes
-    // these values is not reachable from here yet.
-    if (started) {
-        d->pendingNormalMapSyscoord = changes.normal_map_format;
-        d->pendingTangentSpaceMode = changes.tangent_space_mode;
-        d->pendingMeshSystemSizeOverride = changes.mesh_unit_scale;
+        && owner->startImport(*changes.mesh_url, changes.usd_settings, changes.preserve_strokes,
+                              changes.legacy_uv_tile_conversion, changes.import_cameras);
+    // What must fit the new mesh waits for it; without a re-import it is written at once.
+    const std::optional<DocumentPresenter> presenter =
+        document.isValid() ? std::optional<DocumentPresenter>(document) : std::nullopt;
+    if (changes.normal_map_format) {
+        if (started)
+            pendingNormalMapSyscoord = changes.normal_map_format;
+        else if (presenter)
+            presenter->setNormalMapSyscoord(*changes.normal_map_format);
     }
-    if (changes.mesh_unit_scale)
+    if (changes.tangent_space_mode) {
+        if (started)
+            pendingTangentSpaceMode = changes.tangent_space_mode;
+        else if (presenter)
+            presenter->setTangentSpaceMode(*changes.tangent_space_mode);
+    }
+    if (document.isValid())
+        applyColorManagementChange(document, changes.color_management);
+    storeProjectSettings(*project);
+    if (changes.mesh_unit_scale) {
         logWarning(kChannel, translated("If mesh scale has changed, layers using physical size will automatically "
                                         "adjust to the new mesh scale"));
+        if (started)
+            pendingMeshSystemSizeOverride = changes.mesh_unit_scale;
+        else if (presenter)
+            presenter->setMeshSystemSizeOverride(*changes.mesh_unit_scale);
+    }
+    if (presenter)
+        presenter->setUsePhysicalSizeAsDefault(changes.physical_size_default);
+}
+
+void MeshImport::onEditMeshSettings(QUrl preselected)
+{
+    d->editMeshSettings(preselected);
 }
 
 void MeshImport::onEditMeshSettings()
@@ -400,6 +538,9 @@ void MeshImport::onReimportMesh()
 
 bool MeshImport::reloadMesh(const QUrl& url, const ReloadMeshOptions& settings, StatusCallback callback)
 {
+    // The import reads the project settings (the automatic unwrap's among them).
+    if (const KxCoreApplication_* core = KxCoreApplication_::instance(); core != nullptr && core->project() != nullptr)
+        loadProjectSettings(*core->project());
     std::optional<UsdImportSettings> usd;
     if (settings.usd) {
         usd = UsdImportSettings{settings.usd->scopeName, settings.usd->variants, settings.usd->time,

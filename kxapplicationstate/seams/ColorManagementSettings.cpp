@@ -1,11 +1,18 @@
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 
+#include "paintdata/DataValueTypes.h"
+#include "paintdata/model/DataContext.h"
+#include "paintdata/undo/DataEditController.h"
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
+
+#include <cstdint>
+#include <variant>
 
 namespace Zdk {
 
@@ -14,6 +21,33 @@ const QString kKindKey = QStringLiteral("kind");
 const QString kWorkingSpaceKey = QStringLiteral("legacy_working_space");
 const QString kConfigPathKey = QStringLiteral("ocio_config_path");
 const QString kAutoDetectKey = QStringLiteral("ocio_autoDetectMethod");
+
+// The document's colour-management workflows.
+constexpr std::uint32_t kLegacyWorkflow = 0;
+constexpr std::uint32_t kOcioWorkflow = 1;
+// The document model has no member for it: kept as a user property.
+const QString kLegacyWorkingSpaceProperty = QStringLiteral("colorManagementLegacyWorkingSpace");
+
+void setWorkflow(const Object& document, std::uint32_t workflow, DataEditController& controller)
+{
+    if (document.getPrimitive("colorManagementWorkflow").asEnum().value != workflow)
+        controller.setObjectPrimitive(document, QStringLiteral("colorManagementWorkflow"),
+                                      Primitive(PaintData::EnumBase{workflow}));
+}
+
+void applyOcioConfiguration(const Object& document, const QString& path, DataEditController& controller)
+{
+    const PaintData::ByteArray bytes = path.toStdString();
+    const Object current = document.getObject("colorManagementOCIO");
+    if (current.isNull()) {
+        const Object settings = document.context()->createObject("DataColorManagementOCIO");
+        settings.setPrimitive("colorConfigFilepath", Primitive(bytes));
+        controller.setObject(document, QStringLiteral("colorManagementOCIO"), settings);
+    } else if (current.getPrimitive("colorConfigFilepath").asString() != bytes) {
+        controller.setObjectPrimitive(current, QStringLiteral("colorConfigFilepath"), Primitive(bytes));
+    }
+}
+
 } // namespace
 
 ColorManagementSettings::ColorManagementSettings(QWidget* parent)
@@ -100,6 +134,35 @@ ColorManagementConfig ColorManagementSettings::readConfiguration(QSettings& sett
 std::optional<ColorManagementConfig> imposedColorManagementConfiguration()
 {
     return std::nullopt;
+}
+
+ColorManagementConfig colorManagementSettingsOf(const Object& document)
+{
+    switch (document.getPrimitive("colorManagementWorkflow").asEnum().value) {
+    case kLegacyWorkflow:
+        return ColorManagementLegacy{document.userProperty(kLegacyWorkingSpaceProperty, 0).toInt()};
+    case kOcioWorkflow: {
+        const Object settings = document.getObject("colorManagementOCIO");
+        if (settings.isNull())
+            return ColorManagementOcio{};
+        return ColorManagementOcio{QString::fromStdString(settings.getPrimitive("colorConfigFilepath").asString())};
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+void applyColorManagementSettings(const Object& document, const ColorManagementConfig& settings,
+                                  DataEditController& controller)
+{
+    if (const auto* legacy = std::get_if<ColorManagementLegacy>(&settings)) {
+        setWorkflow(document, kLegacyWorkflow, controller);
+        if (document.userProperty(kLegacyWorkingSpaceProperty, 0).toInt() != legacy->workingSpace)
+            controller.setUserProperty(document, kLegacyWorkingSpaceProperty, legacy->workingSpace);
+    } else if (const auto* ocio = std::get_if<ColorManagementOcio>(&settings)) {
+        setWorkflow(document, kOcioWorkflow, controller);
+        applyOcioConfiguration(document, ocio->configPath, controller);
+    }
 }
 
 } // namespace Zdk

@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in for the colour-management configuration widget of
 // colormanagement/ until that folder lands: chooses no configuration, a
-// legacy working space or an OCIO configuration file.
+// legacy working space or an OCIO configuration file. Also reads and writes
+// a paint document's colour-management settings.
 #include "kxapplicationstate/ProjectLoadingOptions.h"
+#include "paintdata/Object.h"
 
 #include <QWidget>
 
@@ -14,6 +16,8 @@ class QSettings;
 class QSpinBox;
 
 namespace Zdk {
+
+class DataEditController;
 
 class ColorManagementSettings : public QWidget {
     Q_OBJECT
@@ -43,5 +47,14 @@ private:
 // A configuration the application's colour-management defaults impose on
 // new projects, if any.
 std::optional<ColorManagementConfig> imposedColorManagementConfiguration();
+
+// The settings of a paint document (a DataDocument): its legacy working
+// space or its OCIO configuration; none for any other workflow.
+ColorManagementConfig colorManagementSettingsOf(const Object& document);
+// Writes the settings into the document through the controller, one undo
+// command per member that changes and none when nothing does. No settings
+// leave the document as it is.
+void applyColorManagementSettings(const Object& document, const ColorManagementConfig& settings,
+                                  DataEditController& controller);
 
 } // namespace Zdk
