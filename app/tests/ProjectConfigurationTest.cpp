@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Zdk;
 
 namespace {
@@ -384,6 +386,35 @@ TEST_F(ProjectConfigurationTest, ProjectSettingEditorsWaitForANewMesh)
     ASSERT_TRUE(meshImport_->reloadMesh(url(QStringLiteral("other.obj")), {}, {}));
     EXPECT_EQ(settingA_.state, "on");
     ASSERT_TRUE(importFinished());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProjectSettingRegistryTest, AKeyKeepsItsFirstSettingAndAVisitSkipsWhatWasUnregistered)
+{
+    FakeSetting first, second, third;
+    registerProjectSetting(QStringLiteral("registry_a"), &first);
+    registerProjectSetting(QStringLiteral("registry_a"), &second);
+    registerProjectSetting(QStringLiteral("registry_b"), &third);
+    std::map<QString, IProjectSetting*> visited;
+    forEachProjectSetting([&](const QString& key, IProjectSetting* setting) {
+        if (!key.startsWith(QStringLiteral("registry_")))
+            return;
+        visited[key] = setting;
+        // Whichever comes first takes the other out of the registry.
+        unregisterProjectSetting(key == QStringLiteral("registry_a") ? QStringLiteral("registry_b")
+                                                                      : QStringLiteral("registry_a"));
+    });
+    ASSERT_EQ(visited.size(), 1u);
+    const auto& [key, setting] = *visited.begin();
+    EXPECT_EQ(setting, key == QStringLiteral("registry_a") ? static_cast<IProjectSetting*>(&first) : &third);
+    unregisterProjectSetting(QStringLiteral("registry_a"));
+    unregisterProjectSetting(QStringLiteral("registry_b"));
+    int left = 0;
+    forEachProjectSetting([&](const QString& key, IProjectSetting*) { left += key.startsWith(QStringLiteral("registry_")); });
+    EXPECT_EQ(left, 0);
 }
 
 } // namespace
