@@ -1,6 +1,7 @@
 // A project created from a mesh through the File menu's New project dialog
 // and through the command line holds that mesh as its scene.
 #include "app/ProjectManagement.h"
+#include "app/tests/EventLoopWait.h"
 #include "app/tests/LogCapture.h"
 #include "app/meshimport/MeshImport.h"
 #include "app/meshimport/WaitDialog.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QReadLocker>
@@ -63,22 +63,21 @@ protected:
     // Faces of the loaded scene, once it has loaded; -1 when it does not.
     int loadedFaces() const
     {
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
+        const auto loadedScene = [this]() -> ResourceScene* {
             const SceneDoc* document = meshImport_->sceneDocument();
-            if (ResourceScene* scene = document != nullptr ? document->scene() : nullptr; scene && scene->isLoaded()) {
-                QReadLocker locker(scene->resourceLock());
-                if (scene->scene() == nullptr)
-                    return -1;
-                int faces = 0;
-                for (unsigned m = 0; m < scene->scene()->mNumMeshes; ++m)
-                    faces += int(scene->scene()->mMeshes[m]->mNumFaces);
-                return faces;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
-        return -1;
+            ResourceScene* scene = document != nullptr ? document->scene() : nullptr;
+            return scene != nullptr && scene->isLoaded() ? scene : nullptr;
+        };
+        if (!Testing::waitFor([&] { return loadedScene() != nullptr; }))
+            return -1;
+        ResourceScene* scene = loadedScene();
+        QReadLocker locker(scene->resourceLock());
+        if (scene->scene() == nullptr)
+            return -1;
+        int faces = 0;
+        for (unsigned m = 0; m < scene->scene()->mNumMeshes; ++m)
+            faces += int(scene->scene()->mMeshes[m]->mNumFaces);
+        return faces;
     }
 
     ecs::World world_;
@@ -144,10 +143,7 @@ TEST_F(MeshImportProjectCreationTest, ProjectWithoutAMeshEndsItsSceneLoadAndSave
                 return true;
         return false;
     };
-    QDeadlineTimer deadline(5000);
-    while (waitLeft() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(waitLeft()) << "the failed load ends the wait";
+    EXPECT_TRUE(Testing::waitFor([&] { return !waitLeft(); }, 5000)) << "the failed load ends the wait";
     core_->doAction(KxCoreApplication_::LOCK_PROJECT);
     EXPECT_TRUE(core_->saveProject(folder_.filePath(QStringLiteral("empty.wmr"))));
 }

@@ -3,6 +3,7 @@
 #include "app/meshimport/MeshImport.h"
 #include "app/meshimport/SceneLoad.h"
 #include "app/meshimport/WaitDialog.h"
+#include "app/tests/EventLoopWait.h"
 #include "app/tests/LogCapture.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
@@ -23,7 +24,6 @@
 #include <assimp/scene.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -85,17 +85,7 @@ MeshShape shapeOf(ResourceScene* scene)
     return shape;
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using Testing::waitFor;
 
 class MeshImportTest : public testing::Test {
 protected:

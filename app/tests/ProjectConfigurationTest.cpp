@@ -4,6 +4,7 @@
 // project settings that features register.
 #include "app/meshimport/DocumentPresenter.h"
 #include "app/meshimport/MeshImport.h"
+#include "app/tests/EventLoopWait.h"
 #include "app/tests/LogCapture.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,17 +49,7 @@ QByteArray meshObj(float size)
         .toUtf8();
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using Testing::waitFor;
 
 // Its state is "on" or "off" after its editor applied, whatever it loaded before.
 class FakeSetting : public IProjectSetting {

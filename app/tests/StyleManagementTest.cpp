@@ -5,6 +5,7 @@
 #include "app/SingletonHolder.h"
 #include "app/Startup.h"
 #include "app/StyleManagement.h"
+#include "app/tests/EventLoopWait.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/FileChoosers.h"
 #include "testing/IsolatedHome.h"
@@ -18,7 +19,6 @@
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -38,15 +38,7 @@ void wait(int milliseconds)
     loop.exec();
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
-        wait(10);
-    return condition();
-}
+using Testing::waitFor;
 
 void click(QWidget* widget, QPoint position)
 {
