@@ -2,6 +2,7 @@
 
 #include "meshimport/GlbHeader.h"
 #include "meshimport/MeshImportLog.h"
+#include "meshimport/SceneDumpGuard.h"
 #include "meshimport/ZdkAssimpIOSystem.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/UrlConversion.h"
@@ -68,6 +69,17 @@ std::vector<CameraProjection> readCameras(const aiScene& scene)
     return cameras;
 }
 
+QByteArray readAll(Assimp::IOSystem& io, const char* name)
+{
+    QByteArray bytes;
+    if (Assimp::IOStream* stream = io.Open(name, "rb")) {
+        bytes.resize(qsizetype(stream->FileSize()));
+        bytes.resize(qsizetype(stream->Read(bytes.data(), 1, std::size_t(bytes.size()))));
+        io.Close(stream);
+    }
+    return bytes;
+}
+
 QString importerError(const Assimp::Importer& importer)
 {
     const char* text = importer.GetErrorString();
@@ -97,6 +109,7 @@ std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOpt
 
     std::unique_ptr<ZdkAssimpIOSystem> io = makeAssimpIOSystem();
     io->confineTo(ParentUrl(url));
+    std::optional<QByteArray> storedScene; // a binary dump, as rewritten by its check
     if (!io->Exists(name.constData())) {
         error = QStringLiteral("Cannot find the mesh file '%1'").arg(shown);
         return nullptr;
@@ -116,6 +129,20 @@ std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOpt
             error = QStringLiteral("The GLB file '%1' is truncated or damaged").arg(shown);
             return nullptr;
         }
+        // Binary dumps, which only a project's stored scene is, are read by
+        // name whatever their content, and recognised by content whatever
+        // their name.
+        if (url.path().endsWith(QLatin1String(".assbin"), Qt::CaseInsensitive)) {
+            QString failure;
+            storedScene = rewrittenSceneDump(readAll(*io, name.constData()), failure);
+            if (!storedScene) {
+                error = QStringLiteral("The stored scene '%1' is damaged: %2").arg(shown, failure);
+                return nullptr;
+            }
+        } else if (looksLikeSceneDump(head, headSize)) {
+            error = QStringLiteral("The mesh file '%1' is not in a supported format").arg(shown);
+            return nullptr;
+        }
     }
 
     std::unique_ptr<ImportedScene> result(new ImportedScene);
@@ -129,7 +156,10 @@ std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOpt
     try {
         // Validation turns indices out of range and similar damage into an
         // error instead of a scene that later readers would trip over.
-        const aiScene* scene = importer.ReadFile(name.constData(), aiProcess_ValidateDataStructure);
+        const aiScene* scene = storedScene
+            ? importer.ReadFileFromMemory(storedScene->constData(), std::size_t(storedScene->size()),
+                                          aiProcess_ValidateDataStructure, "assbin")
+            : importer.ReadFile(name.constData(), aiProcess_ValidateDataStructure);
         if (scene == nullptr) {
             error = QStringLiteral("Failed to import '%1': %2").arg(shown, importerError(importer));
             return nullptr;

@@ -1,5 +1,5 @@
-// The project's own copy of its scene ("paint/scene.assbin") read back by
-// assimp's binary-dump loader: arbitrary bytes as that entry.
+// The project's own copy of its scene ("paint/scene.assbin") read back through
+// the mesh import: arbitrary bytes as that entry.
 #include "meshimport/ImportedScene.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
