@@ -70,6 +70,8 @@ struct MeshFiles {
         Assimp::Exporter exporter;
         if (exporter.Export(scene.get(), "glb2", glbPath().toStdString()) != aiReturn_SUCCESS)
             std::fprintf(stderr, "GLB export failed: %s\n", exporter.GetErrorString());
+        if (exporter.Export(scene.get(), "assbin", dumpPath().toStdString()) != aiReturn_SUCCESS)
+            std::fprintf(stderr, "Dump export failed: %s\n", exporter.GetErrorString());
         files.registerArchive();
     }
 
@@ -87,6 +89,8 @@ struct MeshFiles {
 
     QString objPath() const { return folder.path() + QStringLiteral("/grid.obj"); }
     QString glbPath() const { return folder.path() + QStringLiteral("/grid.glb"); }
+    // The form a project keeps its scene in, read through a checking child process.
+    QString dumpPath() const { return folder.path() + QStringLiteral("/scene.assbin"); }
 
     QTemporaryDir folder;
     Zdk::ArchiveRegistry registry;
@@ -132,10 +136,15 @@ void BM_ObjAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshF
 void BM_GlbThroughArchives(benchmark::State& state) { importThroughArchives(state, meshFiles().glbPath()); }
 void BM_GlbAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshFiles().glbPath()); }
 
+void BM_StoredSceneThroughArchives(benchmark::State& state) { importThroughArchives(state, meshFiles().dumpPath()); }
+void BM_StoredSceneAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshFiles().dumpPath()); }
+
 BENCHMARK(BM_ObjAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GlbAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GlbThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoredSceneAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StoredSceneThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
