@@ -48,6 +48,8 @@
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
 #include "kxapplicationstate/SystemInfo.h"
+#include "painteditor/src/editor/PaintEditor.h"
+#include "resources/scene/ResourceScene.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/Rgb.h"
 #include "zdkqt/SingleInstance.h"
@@ -283,6 +285,17 @@ int runAtelion(int argc, char** argv)
     HelpMenu helpMenu(&welcomeScreen, language);
     MeshImport meshImport(&world);
     projectEventFilter.setTargets(&meshImport, &projectManagement);
+    // After the mesh import, so that a project's scene is set up before its paint document is made.
+    PaintEditor::UndoStacks undoStacks;
+    undoStacks.registerStack = [gui](QUndoStack* stack, DataContext* context, const QString& name, int modes,
+                                     std::function<bool(const Object&)> accept) {
+        gui->registerUndoStack(stack, context, name, modes, std::move(accept));
+    };
+    undoStacks.unregisterStack = [gui](QUndoStack* stack) { gui->unregisterUndoStack(stack); };
+    PaintEditor paintEditor(mainWindow, std::move(undoStacks));
+    QObject::connect(&meshImport, &MeshImport::sceneLoaded, &paintEditor, &PaintEditor::onSceneLoaded);
+    QObject::connect(gui, &KxGuiApplication_::uiModeChanged, &paintEditor,
+                     [&paintEditor](KxMainWindow::UIMode mode) { paintEditor.onUiModeChanged(int(mode)); });
     EditMenu editMenu;
     MattraEcosystem mattraEcosystem;
     if (parser.isStyleTools())

@@ -320,7 +320,7 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
         scene->setImportSettings(ResourceScene::Cache, 0, {});
     }
     // Also without any file: the failed load is what ends the scene load's wait.
-    scene->loadAsync();
+    scene->loadAsync(this, SLOT(onOpenedSceneLoaded_()));
 
     if (d->sceneDocument && project != nullptr)
         project->removeDocument(d->sceneDocument.get());
@@ -340,6 +340,19 @@ void MeshImport::onProjectAboutToClose()
     if (KxPaintProject* project = core != nullptr ? core->project() : nullptr)
         project->removeDocument(d->sceneDocument.get());
     d->sceneDocument.reset();
+}
+
+void MeshImport::onOpenedSceneLoaded_()
+{
+    ResourceScene* scene = d->currentScene();
+    // A load that ends after its project closed, or before the scene of a
+    // newer project loaded, announces nothing: that scene's own load will.
+    if (scene == nullptr || !scene->resourceLock()->tryLockForRead())
+        return;
+    const bool succeeded = scene->isLoaded() && scene->loadResult(nullptr);
+    scene->resourceLock()->unlock();
+    if (succeeded)
+        emit sceneLoaded(scene);
 }
 
 void MeshImport::onEditedStackChanged(const Object& target)
@@ -428,6 +441,7 @@ void MeshImport::onMeshLoaded()
             replaced = true;
             d->writePendingDocumentSettings();
             d->setSceneUrl(sceneUrlText());
+            emit sceneLoaded(d->currentScene());
         } catch (const std::exception& e) {
             logError(kChannel, QString::fromUtf8(e.what()));
         }

@@ -21,6 +21,7 @@ class World;
 
 namespace Zdk {
 
+class ResourceScene;
 class SceneDoc;
 
 class MeshImport : public QObject, public python_api::ProjectMeshInterface {
@@ -49,6 +50,8 @@ signals:
     void onPlessaProgress(QString message, float progress);
     void onPlessaLaunch(bool changedDefaults);
     void onPlessaUserMessageBox(QString text);
+    // The open project's scene has loaded: at project open or after a re-import replaced it.
+    void sceneLoaded(Zdk::ResourceScene* scene);
 
 public slots:
     void onEditMeshSettings(QUrl url);
@@ -59,6 +62,9 @@ public slots:
     void onProjectOpened(Zdk::ProjectOpenedFlags flags);
     void onProjectAboutToClose();
     void onEditedStackChanged(const Zdk::Object& target);
+
+private slots:
+    void onOpenedSceneLoaded_();
 
 private:
     class Impl;

@@ -1,0 +1,105 @@
+#include "painteditor/src/editor/SceneMaterials.h"
+
+#include "meshimport/AiSceneMaterialTable.h"
+#include "painteditor/src/materialtextures/MaterialTexturesImport.h"
+#include "painteditor/src/paintdocument/PaintDocument.h"
+#include "paintdata/Primitive.h"
+#include "resources/scene/ResourceScene.h"
+
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Zdk {
+namespace {
+
+struct SceneMaterial {
+    std::uint64_t uid = 0;
+    std::string name;
+};
+
+// Read under the lock, then released: the texture import takes the lock itself.
+std::vector<SceneMaterial> sceneMaterialsOf(ResourceScene& scene)
+{
+    {
+        QWriteLocker loading(scene.resourceLock());
+        if (!scene.isLoaded())
+            scene.load();
+    }
+    QReadLocker lock(scene.resourceLock());
+    std::vector<SceneMaterial> materials;
+    const aiScene* imported = scene.scene();
+    if (!scene.isLoaded() || imported == nullptr)
+        return materials;
+    for (unsigned i = 0; i < imported->mNumMaterials; ++i) {
+        const aiMaterial& material = *imported->mMaterials[i];
+        SceneMaterial entry;
+        if (!readMaterialUid(material, entry.uid))
+            entry.uid = 0;
+        entry.name = material.GetName().C_Str();
+        materials.push_back(std::move(entry));
+    }
+    return materials;
+}
+
+std::uint64_t sceneUidOf(const Object& material)
+{
+    return std::uint64_t(material.getPrimitive("sceneMaterialUID").asInteger64());
+}
+
+std::string sceneNameOf(const Object& material)
+{
+    return std::string(material.getPrimitive("sceneMaterialName").asString());
+}
+
+} // namespace
+
+bool syncSceneMaterials(PaintDocument& document, ResourceScene& scene, IProjectResources& project)
+{
+    const Object root = document.documentObject();
+    if (root.isNull())
+        return false;
+    std::vector<Object> existing;
+    for (int i = 0; i < root.arraySize("materials"); ++i)
+        existing.push_back(root.getObjectAt("materials", i));
+
+    const auto match = [&existing](const SceneMaterial& sceneMaterial) -> Object {
+        if (sceneMaterial.uid != 0) {
+            for (const Object& material : existing)
+                if (sceneUidOf(material) == sceneMaterial.uid)
+                    return material;
+        }
+        for (const Object& material : existing)
+            if (sceneNameOf(material) == sceneMaterial.name)
+                return material;
+        return {};
+    };
+
+    bool changed = false;
+    for (const SceneMaterial& sceneMaterial : sceneMaterialsOf(scene)) {
+        Object material = match(sceneMaterial);
+        const bool created = material.isNull();
+        if (created) {
+            material = document.newMaterialFromScene(sceneMaterial.uid, QString::fromStdString(sceneMaterial.name));
+            if (material.isNull())
+                continue;
+            root.appendObject("materials", material);
+            existing.push_back(material);
+            changed = true;
+        } else if (sceneUidOf(material) != sceneMaterial.uid && sceneMaterial.uid != 0) {
+            // Matched by name: the texture import finds its scene material by uid.
+            material.setPrimitive("sceneMaterialUID", Primitive(sceneMaterial.uid));
+            changed = true;
+        }
+        importMaterialTextures(material, scene, project, !created);
+    }
+    return changed;
+}
+
+} // namespace Zdk
