@@ -25,6 +25,8 @@ using namespace Zdk;
 
 constexpr qsizetype kEntryBytes = qsizetype(4096) * 4096 * 4;
 int entryCount = 50;
+// Bytes the documents handed to the archive, over all saves so far.
+qint64 documentBytesSaved = 0;
 
 class ImageDocument : public IProjectDocument {
 public:
@@ -40,6 +42,7 @@ public:
         ArchiveDevice device = openArchiveEntryForWrite(target, entry_);
         device->write(pixels_);
         device.close();
+        documentBytesSaved += pixels_.size();
     }
     void relocate(AbstractArchive* archive) override
     {
@@ -82,10 +85,12 @@ struct Fixture {
 void BM_FullSave(benchmark::State& state)
 {
     Fixture fixture;
+    const qint64 savedBefore = documentBytesSaved;
     for (auto _ : state)
         if (!fixture.project->save(fixture.path(), FULL))
             state.SkipWithError("save failed");
-    state.counters["bytes_written"] = double(QFileInfo(fixture.path()).size());
+    state.counters["document_bytes_per_save"] = double(documentBytesSaved - savedBefore) / double(state.iterations());
+    state.counters["file_bytes"] = double(QFileInfo(fixture.path()).size());
     state.SetBytesProcessed(state.iterations() * QFileInfo(fixture.path()).size());
 }
 
@@ -93,12 +98,15 @@ void BM_IncrementalSaveOneChange(benchmark::State& state)
 {
     Fixture fixture;
     fixture.project->save(fixture.path(), FULL);
+    const qint64 savedBefore = documentBytesSaved;
     for (auto _ : state) {
         fixture.documents.front()->touch();
         if (!fixture.project->save(QString(), INCREMENTAL))
             state.SkipWithError("save failed");
     }
-    state.counters["bytes_written"] = double(QFileInfo(fixture.path()).size());
+    // The file is copied in one piece first; only the changed document is written again.
+    state.counters["document_bytes_per_save"] = double(documentBytesSaved - savedBefore) / double(state.iterations());
+    state.counters["file_bytes"] = double(QFileInfo(fixture.path()).size());
     state.SetBytesProcessed(state.iterations() * QFileInfo(fixture.path()).size());
 }
 
