@@ -3,7 +3,7 @@
 #include "app/ProjectManagement.h"
 #include "kxapplicationstate/ApplicationSerialQueue.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
-#include "kxapplicationstate/seams/SceneFormats.h"
+#include "resources/scene/SceneFormats.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
