@@ -12,6 +12,8 @@
 #include "painteditor/src/widgets/ComputationProgressBar.h"
 #include "painteditor/src/widgets/MainWidget.h"
 #include "painteditor/src/widgets/PaintEditorToolBar.h"
+#include "paintdata/DataTypeRegistry.h"
+#include "paintdata/PaintDataRegistration.h"
 
 #include <QMainWindow>
 #include <QProgressBar>
@@ -28,6 +30,9 @@ PaintEditor::PaintEditor(QMainWindow* mainWindow, UndoStacks undoStacks, QObject
     , undoStacks_(std::move(undoStacks))
     , documentEditor_(new DocumentEditor(this))
 {
+    // The documents of every project are made of these classes.
+    DataTypeRegistry::create();
+    registerPaintDataClasses(*DataTypeRegistry::instance());
     KxAppState_* appState = KxAppState_::instance();
     connect(appState, &KxAppState_::editedStackChanged, documentEditor_, &DocumentEditor::onEditedStackChanged);
     connect(appState, &KxAppState_::editionTargetChanged, documentEditor_, &DocumentEditor::onEditionTargetChanged);

@@ -1,0 +1,245 @@
+// Projects made from a mesh with textures, with the mesh import and the paint
+// editor on the core application: the paint document gets a texture set per
+// scene material filled from the mesh's textures, and keeps it through a
+// save, a close and a reopen.
+#include "app/meshimport/MeshImport.h"
+#include "app/tests/EventLoopWait.h"
+#include "ecs/World.h"
+#include "kxapplicationstate/scene/SceneDoc.h"
+#include "meshimport/AiSceneMaterialTable.h"
+#include "kxapplicationstate/KxAppState_.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
+#include "meshimport/tests/MeshFixtures.h"
+#include "painteditor/seams/DocumentReaders.h"
+#include "painteditor/src/editor/PaintEditor.h"
+#include "painteditor/src/paintdocument/PaintDocument.h"
+#include "paintdata/Primitive.h"
+#include "paintdata/archive/FileSystemArchive.h"
+#include "resources/image/ResourceImage.h"
+#include "resources/scene/ResourceScene.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <assimp/material.h>
+#include <assimp/scene.h>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Zdk;
+
+namespace {
+
+QImage filled(QColor color)
+{
+    QImage image(4, 4, QImage::Format_RGB888);
+    image.fill(color);
+    return image;
+}
+
+// What a texture set holds, as compared across a save and a reopen.
+struct TextureSet {
+    std::uint64_t sceneUid;
+    std::string sceneName;
+    std::vector<std::string> layers;
+    bool operator==(const TextureSet&) const = default;
+};
+
+void PrintTo(const TextureSet& set, std::ostream* out)
+{
+    *out << set.sceneName << " #" << set.sceneUid << " (" << set.layers.size() << " layers)";
+}
+
+class PaintEditorProjectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        core_ = std::make_unique<KxCoreApplication_>(&world_);
+        ASSERT_TRUE(files_.registerArchive());
+        meshImport_ = std::make_unique<MeshImport>(&world_);
+        PaintEditor::UndoStacks undoStacks;
+        undoStacks.registerStack = [this](QUndoStack* stack, DataContext*, const QString&, int,
+                                          std::function<bool(const Object&)>) { history_ = stack; };
+        undoStacks.unregisterStack = [this](QUndoStack* stack) {
+            if (history_ == stack)
+                history_ = nullptr;
+        };
+        editor_ = std::make_unique<PaintEditor>(nullptr, std::move(undoStacks));
+        QObject::connect(meshImport_.get(), &MeshImport::sceneLoaded, editor_.get(), &PaintEditor::onSceneLoaded);
+        // After the editor's: counts scenes whose materials the editor has seen.
+        QObject::connect(meshImport_.get(), &MeshImport::sceneLoaded, [this] { ++scenesLoaded_; });
+        KxAppState_::instance()->setUndoStackProvider(
+            [this](const Object& object) { return object.isValid() && history_ != nullptr &&
+                                                  editor_->document() != nullptr &&
+                                                  object.context() == editor_->document()->dataContext()
+                                                  ? history_ : nullptr; });
+    }
+
+    void TearDown() override
+    {
+        closeProject();
+        KxAppState_::instance()->setUndoStackProvider(nullptr);
+        editor_.reset();
+        meshImport_.reset();
+        core_.reset();
+    }
+
+    void closeProject()
+    {
+        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
+            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
+            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
+    }
+
+    QString path(const QString& relative) const { return folder_.filePath(relative); }
+
+    bool writeFile(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    void writeGltf()
+    {
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/base.png"), Testing::pngBytes(filled(QColor(200, 100, 50)))));
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/packed.png"), Testing::pngBytes(filled(QColor(0, 77, 203)))));
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/triangle.gltf"),
+                              MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
+    }
+
+    // Creates a project on the mesh and waits until the editor has seen its scene.
+    void newProjectOn(const QString& relative)
+    {
+        ProjectLoadingOptions options;
+        options.mesh_url = QUrl::fromLocalFile(path(relative));
+        core_->setCreationSettings(options);
+        const int before = scenesLoaded_;
+        ASSERT_TRUE(core_->newProject());
+        ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
+    }
+
+    std::vector<TextureSet> textureSets() const
+    {
+        std::vector<TextureSet> sets;
+        const Object root = editor_->document()->documentObject();
+        for (int i = 0; i < root.arraySize("materials"); ++i) {
+            const Object material = root.getObjectAt("materials", i);
+            TextureSet set{material.getPrimitive("sceneMaterialUID").asInteger64(),
+                           std::string(material.getPrimitive("sceneMaterialName").asString()), {}};
+            const Object layers = materialFirstStack(material).getObject("stack");
+            for (int l = 0; l < layers.arraySize("items"); ++l)
+                set.layers.emplace_back(layers.getObjectAt("items", l).getPrimitive("label").asString());
+            sets.push_back(std::move(set));
+        }
+        return sets;
+    }
+
+    // The scene's materials, as (uid, name).
+    std::vector<std::pair<std::uint64_t, std::string>> sceneMaterials() const
+    {
+        std::vector<std::pair<std::uint64_t, std::string>> materials;
+        ResourceScene* scene = meshImport_->sceneDocument()->scene();
+        QReadLocker lock(scene->resourceLock());
+        const aiScene* imported = scene->scene();
+        for (unsigned i = 0; imported != nullptr && i < imported->mNumMaterials; ++i) {
+            std::uint64_t uid = 0;
+            readMaterialUid(*imported->mMaterials[i], uid);
+            materials.emplace_back(uid, imported->mMaterials[i]->GetName().C_Str());
+        }
+        return materials;
+    }
+
+    // The project's image of that name, decoded; null when there is none.
+    QImage projectImage(const QString& name) const
+    {
+        const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
+            core_->project()->resourceContext(), name, {}, 0);
+        for (AbstractResource* resource : found) {
+            if (auto* image = qobject_cast<ResourceImage*>(resource); image != nullptr && image->name() == name) {
+                QWriteLocker lock(image->resourceLock());
+                image->load();
+                return image->image();
+            }
+        }
+        return {};
+    }
+
+    ecs::World world_;
+    QTemporaryDir folder_;
+    std::unique_ptr<KxCoreApplication_> core_;
+    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
+    std::unique_ptr<MeshImport> meshImport_;
+    std::unique_ptr<PaintEditor> editor_;
+    QUndoStack* history_ = nullptr;
+    int scenesLoaded_ = 0;
+};
+
+TEST_F(PaintEditorProjectTest, GltfProjectGetsItsTexturesAndKeepsThemThroughSaveAndReopen)
+{
+    writeGltf();
+    newProjectOn(QStringLiteral("mesh/triangle.gltf"));
+
+    ASSERT_NE(editor_->document(), nullptr);
+    const Object document = editor_->document()->documentObject();
+    EXPECT_EQ(KxAppState_::instance()->document(), document);
+    EXPECT_EQ(KxAppState_::instance()->undoStackFor(document), editor_->document()->undoStack());
+
+    const auto scene = sceneMaterials();
+    ASSERT_EQ(scene.size(), 1u);
+    const std::vector<TextureSet> created = textureSets();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].sceneUid, scene[0].first);
+    EXPECT_EQ(created[0].sceneName, "painted");
+    ASSERT_FALSE(created[0].layers.empty());
+    EXPECT_EQ(created[0].layers[0], "Imported textures");
+    EXPECT_EQ(projectImage(QStringLiteral("base_basecolor")).pixelColor(1, 1), QColor(200, 100, 50));
+    EXPECT_EQ(qGray(projectImage(QStringLiteral("packed_roughness")).pixel(1, 1)), 77);
+    EXPECT_EQ(qGray(projectImage(QStringLiteral("packed_metallic")).pixel(1, 1)), 203);
+
+    const QString saved = path(QStringLiteral("textured.wmr"));
+    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+    ASSERT_TRUE(core_->saveProject(saved));
+    closeProject();
+    EXPECT_FALSE(KxAppState_::instance()->hasDocument());
+    EXPECT_EQ(editor_->document(), nullptr);
+
+    const int before = scenesLoaded_;
+    ASSERT_TRUE(core_->openProject(saved));
+    ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
+    ASSERT_NE(editor_->document(), nullptr);
+    EXPECT_EQ(KxAppState_::instance()->document(), editor_->document()->documentObject());
+    EXPECT_EQ(textureSets(), created) << "matched by uid, not created again";
+    EXPECT_EQ(editor_->document()->state().value, int(IProjectDocument::State::Unchanged));
+}
+
+TEST_F(PaintEditorProjectTest, ObjWithTexturedMtlGivesTheBaseColour)
+{
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/textures/wood_albedo.png"),
+                          Testing::pngBytes(filled(QColor(120, 80, 40)))));
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.mtl"), MeshImportTesting::mtlText()));
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.obj"), MeshImportTesting::objText()));
+    newProjectOn(QStringLiteral("mesh/cube.obj"));
+
+    const std::vector<TextureSet> sets = textureSets();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].sceneName, "wood");
+    ASSERT_FALSE(sets[0].layers.empty());
+    EXPECT_EQ(sets[0].layers[0], "Imported textures");
+    EXPECT_EQ(projectImage(QStringLiteral("wood_albedo_basecolor")).pixelColor(1, 1), QColor(120, 80, 40));
+}
+
+} // namespace
