@@ -292,7 +292,7 @@ int runAtelion(int argc, char** argv)
         gui->registerUndoStack(stack, context, name, modes, std::move(accept));
     };
     undoStacks.unregisterStack = [gui](QUndoStack* stack) { gui->unregisterUndoStack(stack); };
-    PaintEditor paintEditor(mainWindow, std::move(undoStacks));
+    PaintEditor paintEditor(&world, mainWindow, std::move(undoStacks));
     QObject::connect(&meshImport, &MeshImport::sceneLoaded, &paintEditor, &PaintEditor::onSceneLoaded);
     QObject::connect(gui, &KxGuiApplication_::uiModeChanged, &paintEditor,
                      [&paintEditor](KxMainWindow::UIMode mode) { paintEditor.onUiModeChanged(int(mode)); });

@@ -10,6 +10,7 @@
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/ProjectEditionState.h"
 #include "meshimport/tests/MeshFixtures.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/src/editor/PaintEditor.h"
@@ -75,7 +76,7 @@ protected:
             if (history_ == stack)
                 history_ = nullptr;
         };
-        editor_ = std::make_unique<PaintEditor>(nullptr, std::move(undoStacks));
+        editor_ = std::make_unique<PaintEditor>(&world_, nullptr, std::move(undoStacks));
         QObject::connect(meshImport_.get(), &MeshImport::sceneLoaded, editor_.get(), &PaintEditor::onSceneLoaded);
         // After the editor's: counts scenes whose materials the editor has seen.
         QObject::connect(meshImport_.get(), &MeshImport::sceneLoaded, [this] { ++scenesLoaded_; });
@@ -197,6 +198,7 @@ TEST_F(PaintEditorProjectTest, GltfProjectGetsItsTexturesAndKeepsThemThroughSave
     const Object document = editor_->document()->documentObject();
     EXPECT_EQ(KxAppState_::instance()->document(), document);
     EXPECT_EQ(KxAppState_::instance()->undoStackFor(document), editor_->document()->undoStack());
+    EXPECT_TRUE(isProjectInEditionState(core_->project())) << "editable once its texture sets are made";
 
     const auto scene = sceneMaterials();
     ASSERT_EQ(scene.size(), 1u);

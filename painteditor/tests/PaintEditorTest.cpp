@@ -111,7 +111,7 @@ protected:
 
 TEST_F(PaintEditorTest, OpenedProjectGetsItsDocumentsAndClosingDropsThem)
 {
-    PaintEditor editor(nullptr, undoStacks);
+    PaintEditor editor(nullptr, nullptr, undoStacks);
     ASSERT_TRUE(core->newProject());
     ASSERT_NE(editor.document(), nullptr);
     EXPECT_TRUE(editor.document()->documentObject().isValid());
@@ -132,7 +132,7 @@ TEST_F(PaintEditorTest, OpenedProjectGetsItsDocumentsAndClosingDropsThem)
 
 TEST_F(PaintEditorTest, SceneMaterialGetsOneTextureSetMatchedLaterByUidOrName)
 {
-    PaintEditor editor(nullptr, undoStacks);
+    PaintEditor editor(nullptr, nullptr, undoStacks);
     ASSERT_TRUE(core->newProject());
     const auto scene = gltfScene();
 
@@ -164,7 +164,7 @@ TEST_F(PaintEditorTest, SceneMaterialGetsOneTextureSetMatchedLaterByUidOrName)
 TEST_F(PaintEditorTest, MainWidgetIsTheCentralWidgetAndKeepsTheEditorsStates)
 {
     QMainWindow window;
-    PaintEditor editor(&window, undoStacks);
+    PaintEditor editor(nullptr, &window, undoStacks);
     ASSERT_EQ(window.centralWidget(), editor.mainWidget());
     EXPECT_EQ(window.centralWidget()->objectName(), QStringLiteral("MainWidget"));
 

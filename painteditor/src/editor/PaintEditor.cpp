@@ -4,6 +4,7 @@
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
+#include "kxapplicationstate/ProjectEditionState.h"
 #include "painteditor/src/editor/DocumentEditor.h"
 #include "painteditor/src/editor/SceneMaterials.h"
 #include "painteditor/src/layersstackstatedocument/LayersStackStateDocument.h"
@@ -25,9 +26,10 @@
 
 namespace Zdk {
 
-PaintEditor::PaintEditor(QMainWindow* mainWindow, UndoStacks undoStacks, QObject* parent)
+PaintEditor::PaintEditor(ecs::World* world, QMainWindow* mainWindow, UndoStacks undoStacks, QObject* parent)
     : QObject(parent)
     , undoStacks_(std::move(undoStacks))
+    , editionState_(world != nullptr ? std::make_unique<ProjectEditionState>(*world) : nullptr)
     , documentEditor_(new DocumentEditor(this))
 {
     // The documents of every project are made of these classes.
@@ -39,6 +41,7 @@ PaintEditor::PaintEditor(QMainWindow* mainWindow, UndoStacks undoStacks, QObject
     connect(appState, &KxAppState_::selectionChanged, documentEditor_, &DocumentEditor::onSelectionChanged);
     if (KxCoreApplication_* core = KxCoreApplication_::instance()) {
         connect(core, &KxCoreApplication_::projectOpened, this, &PaintEditor::onProjectOpened);
+        connect(core, &KxCoreApplication_::projectLoaded, this, &PaintEditor::onProjectLoaded);
         connect(core, &KxCoreApplication_::projectAboutToClose, this, &PaintEditor::onProjectAboutToClose);
         connect(core, &KxCoreApplication_::loadLoadingOptions, this, &PaintEditor::onLoadLoadingOptions);
     }
@@ -105,6 +108,13 @@ void PaintEditor::onProjectOpened()
     documentEditor_->createStateDocument(project);
 }
 
+void PaintEditor::onProjectLoaded()
+{
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    if (editionState_ && core != nullptr && core->project() != nullptr)
+        editionState_->enter(core->project());
+}
+
 void PaintEditor::setDocument(std::unique_ptr<PaintDocument> document)
 {
     KxAppState_* appState = KxAppState_::instance();
@@ -124,6 +134,10 @@ void PaintEditor::setDocument(std::unique_ptr<PaintDocument> document)
 
 void PaintEditor::onProjectAboutToClose()
 {
+    if (editionState_) {
+        const KxCoreApplication_* core = KxCoreApplication_::instance();
+        editionState_->leave(core != nullptr ? core->project() : nullptr);
+    }
     documentEditor_->destroyStateDocument();
     // Nothing may edit or save the document of a project that goes away.
     setDocument(nullptr);
@@ -143,13 +157,23 @@ void PaintEditor::onSceneLoaded(ResourceScene* scene)
     KxPaintProject* project = core != nullptr ? core->project() : nullptr;
     if (scene == nullptr || project == nullptr || !document_)
         return;
-    KxPaintProjectResources resources(*project);
-    if (syncSceneMaterials(*document_, *scene, resources)) {
-        // The new texture sets are no edit the user could undo; the document is modified all the same.
-        QUndoStack* history = document_->undoStack();
-        history->clear();
-        history->resetClean();
+    // Scripts must not edit a document whose texture sets are being made.
+    if (editionState_)
+        editionState_->leave(project);
+    try {
+        KxPaintProjectResources resources(*project);
+        if (syncSceneMaterials(*document_, *scene, resources)) {
+            // The new texture sets are no edit the user could undo; the document is modified all the same.
+            QUndoStack* history = document_->undoStack();
+            history->clear();
+            history->resetClean();
+        }
+    } catch (const std::exception& error) {
+        // A broken document must not leave the project unusable: it stays editable.
+        AppLog::error(PaintDocument::logChannel, QString::fromUtf8(error.what()));
     }
+    if (editionState_)
+        editionState_->enter(project);
 }
 
 void PaintEditor::onUiModeChanged(int mode)

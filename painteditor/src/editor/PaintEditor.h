@@ -14,6 +14,10 @@
 #include <functional>
 #include <memory>
 
+namespace ecs {
+class World;
+}
+
 class QMainWindow;
 class QSplitter;
 class QUndoStack;
@@ -25,6 +29,7 @@ class ComputationProgressBar;
 class DataContext;
 class DocumentEditor;
 class PaintDocument;
+class ProjectEditionState;
 class ResourceScene;
 struct ProjectLoadingOptions;
 
@@ -43,8 +48,10 @@ public:
     static constexpr int paintingUiModes = 1;
 
     // Listens to the core application's project signals; with a main window,
-    // the editor's main widget becomes its central widget.
-    explicit PaintEditor(QMainWindow* mainWindow, UndoStacks undoStacks = {}, QObject* parent = nullptr);
+    // the editor's main widget becomes its central widget. With a world, the
+    // editor owns the project's edition state: the project is editable once
+    // loaded, and not while its document is brought in line with a new scene.
+    PaintEditor(ecs::World* world, QMainWindow* mainWindow, UndoStacks undoStacks = {}, QObject* parent = nullptr);
     ~PaintEditor() override;
 
     PaintDocument* document() const { return document_.get(); }
@@ -54,6 +61,7 @@ public:
 
 public slots:
     void onProjectOpened();
+    void onProjectLoaded();
     void onProjectAboutToClose();
     void onLoadLoadingOptions(const Zdk::AbstractArchive& archive, Zdk::ProjectLoadingOptions* options);
     // A scene of the open project finished loading (at open or after a re-import).
@@ -65,6 +73,7 @@ private:
     void createMainWidget(QMainWindow* mainWindow);
 
     UndoStacks undoStacks_;
+    std::unique_ptr<ProjectEditionState> editionState_;
     std::unique_ptr<PaintDocument> document_;
     DocumentEditor* documentEditor_ = nullptr;
     QPointer<MainWidget> mainWidget_;
