@@ -244,4 +244,29 @@ TEST_F(PaintEditorProjectTest, ObjWithTexturedMtlGivesTheBaseColour)
     EXPECT_EQ(projectImage(QStringLiteral("wood_albedo_basecolor")).pixelColor(1, 1), QColor(120, 80, 40));
 }
 
+TEST_F(PaintEditorProjectTest, ReimportedMeshAddsTextureSetsForItsNewMaterialsOnly)
+{
+    writeGltf();
+    newProjectOn(QStringLiteral("mesh/triangle.gltf"));
+    const std::vector<TextureSet> before = textureSets();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/textures/wood_albedo.png"),
+                          Testing::pngBytes(filled(QColor(120, 80, 40)))));
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.mtl"), MeshImportTesting::mtlText()));
+    ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.obj"), MeshImportTesting::objText()));
+
+    const int loaded = scenesLoaded_;
+    ASSERT_TRUE(meshImport_->startImport(QUrl::fromLocalFile(path(QStringLiteral("mesh/cube.obj"))), std::nullopt,
+                                         false, false, false));
+    ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > loaded; }));
+
+    const std::vector<TextureSet> after = textureSets();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]) << "a material the new mesh lacks keeps its texture set";
+    EXPECT_EQ(after[1].sceneName, "wood");
+    EXPECT_EQ(after[1].sceneUid, sceneMaterials().at(0).first);
+    ASSERT_FALSE(after[1].layers.empty());
+    EXPECT_EQ(after[1].layers[0], "Imported textures");
+}
+
 } // namespace
