@@ -2,15 +2,14 @@
 // and through the command line holds that mesh as its scene.
 #include "app/ProjectManagement.h"
 #include "app/tests/EventLoopWait.h"
+#include "app/tests/MeshImportFixture.h"
 #include "app/tests/LogCapture.h"
 #include "app/meshimport/MeshImport.h"
 #include "app/meshimport/WaitDialog.h"
-#include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/NewProjectDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
-#include "paintdata/archive/FileSystemArchive.h"
 #include "resources/scene/ResourceScene.h"
 #include "testing/IsolatedHome.h"
 
@@ -21,7 +20,6 @@
 #include <QFile>
 #include <QImage>
 #include <QReadLocker>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -34,14 +32,11 @@ namespace {
 const QByteArray kTriangles = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                               "f 1/1 2/2 3/3\nf 1/1 3/3 4/4\n";
 
-class MeshImportProjectCreationTest : public testing::Test {
+class MeshImportProjectCreationTest : public Testing::MeshImportFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid());
-        core_ = std::make_unique<KxCoreApplication_>(&world_);
-        ASSERT_TRUE(files_.registerArchive());
-        meshImport_ = std::make_unique<MeshImport>(&world_);
+        MeshImportFixture::SetUp();
         management_ = std::make_unique<ProjectManagement>(false, false);
         QFile mesh(meshPath());
         ASSERT_TRUE(mesh.open(QIODevice::WriteOnly));
@@ -49,13 +44,9 @@ protected:
     }
     void TearDown() override
     {
-        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
-            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
-            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
+        closeProject();
         management_.reset();
-        meshImport_.reset();
-        core_.reset();
+        MeshImportFixture::TearDown();
     }
 
     QString meshPath() const { return folder_.filePath(QStringLiteral("quad.obj")); }
@@ -80,11 +71,6 @@ protected:
         return faces;
     }
 
-    ecs::World world_;
-    QTemporaryDir folder_;
-    std::unique_ptr<KxCoreApplication_> core_;
-    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
-    std::unique_ptr<MeshImport> meshImport_;
     std::unique_ptr<ProjectManagement> management_;
 };
 

@@ -4,8 +4,8 @@
 #include "app/meshimport/SceneLoad.h"
 #include "app/meshimport/WaitDialog.h"
 #include "app/tests/EventLoopWait.h"
+#include "app/tests/MeshImportFixture.h"
 #include "app/tests/LogCapture.h"
-#include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
@@ -13,7 +13,6 @@
 #include "kxapplicationstate/ProjectSettingsDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
-#include "paintdata/archive/FileSystemArchive.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
@@ -30,7 +29,6 @@
 #include <QMessageBox>
 #include <QReadLocker>
 #include <QSemaphore>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QVector3D>
@@ -87,67 +85,20 @@ MeshShape shapeOf(ResourceScene* scene)
 
 using Testing::waitFor;
 
-class MeshImportTest : public testing::Test {
+class MeshImportTest : public Testing::MeshImportFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid());
-        core_ = std::make_unique<KxCoreApplication_>(&world_);
-        ASSERT_TRUE(files_.registerArchive());
-        meshImport_ = std::make_unique<MeshImport>(&world_);
+        MeshImportFixture::SetUp();
         writeMesh(QStringLiteral("mesh/box.obj"), 2.0f);
         ASSERT_TRUE(writeFile(QStringLiteral("mesh/box.mtl"), "newmtl wood\nKd 1 0 0\nnewmtl iron\nKd 0 0 1\n"));
     }
-    void TearDown() override
-    {
-        closeProject();
-        meshImport_.reset();
-        core_.reset();
-    }
-
-    QString path(const QString& relative) const { return folder_.filePath(relative); }
-    bool writeFile(const QString& relative, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
-        QFile file(path(relative));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
     void writeMesh(const QString& relative, float size) { ASSERT_TRUE(writeFile(relative, meshObj(size))); }
 
-    ResourceScene* scene() const
+    void newProjectLoaded(const QString& relative)
     {
-        return meshImport_->sceneDocument() != nullptr ? meshImport_->sceneDocument()->scene() : nullptr;
-    }
-    bool sceneLoaded() const
-    {
-        return waitFor([this] { return scene() != nullptr && scene()->isLoaded(); });
-    }
-    bool importFinished() const
-    {
-        return waitFor([this] { return !meshImport_->isImportPending(); });
-    }
-
-    void newProjectFrom(const QString& relative)
-    {
-        ProjectLoadingOptions options;
-        options.mesh_url = QUrl::fromLocalFile(path(relative));
-        core_->setCreationSettings(options);
-        ASSERT_TRUE(core_->newProject());
+        ASSERT_TRUE(newProjectFrom(relative));
         ASSERT_TRUE(sceneLoaded());
-    }
-    bool saveAs(const QString& file)
-    {
-        core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-        const bool saved = core_->saveProject(path(file));
-        core_->doAction(KxCoreApplication_::UNLOCK_PROJECT);
-        return saved;
-    }
-    void closeProject()
-    {
-        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
-            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
-            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
     }
     bool reload(const QString& relative, bool preserveStrokes, Status* status)
     {
@@ -157,16 +108,11 @@ protected:
             QUrl::fromLocalFile(path(relative)), options, [status](Status s) { *status = s; });
     }
 
-    ecs::World world_;
-    QTemporaryDir folder_;
-    std::unique_ptr<KxCoreApplication_> core_;
-    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
-    std::unique_ptr<MeshImport> meshImport_;
 };
 
 TEST_F(MeshImportTest, ProjectFromAMeshReopensWithTheSameScene)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     const MeshShape created = shapeOf(scene());
     ASSERT_EQ(created.materials, 2u);
     ASSERT_FALSE(created.firstUvs.empty());
@@ -197,7 +143,7 @@ TEST_F(MeshImportTest, ProjectFromAMeshReopensWithTheSameScene)
 
 TEST_F(MeshImportTest, ReimportReplacesTheSceneKeepingItsNormalisation)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     ASSERT_TRUE(saveAs(QStringLiteral("painted.wmr")));
     closeProject();
     ASSERT_TRUE(core_->openProject(path(QStringLiteral("painted.wmr"))));
@@ -230,7 +176,7 @@ TEST_F(MeshImportTest, ReimportReplacesTheSceneKeepingItsNormalisation)
 
 TEST_F(MeshImportTest, UnreadableMeshReportsItsErrorAndKeepsTheProjectAsItWas)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     ASSERT_TRUE(saveAs(QStringLiteral("painted.wmr")));
     ResourceScene* before = scene();
     const MeshShape shape = shapeOf(before);
@@ -260,7 +206,7 @@ TEST_F(MeshImportTest, UnreadableMeshReportsItsErrorAndKeepsTheProjectAsItWas)
 
 TEST_F(MeshImportTest, SecondImportStartedBeforeTheFirstEndedIsTheOneKept)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     writeMesh(QStringLiteral("mesh/first.obj"), 3.0f);
     writeMesh(QStringLiteral("mesh/second.obj"), 4.0f);
     std::vector<Status> first, second;
@@ -297,7 +243,7 @@ private:
 
 TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     Status status = Status::Success;
     setTintorBusy(world_, true);
     EXPECT_FALSE(reload(QStringLiteral("mesh/box.obj"), false, &status));
@@ -328,7 +274,7 @@ TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
 
 TEST_F(MeshImportTest, ProjectConfigurationWithAnotherMeshReimportsIt)
 {
-    newProjectFrom(QStringLiteral("mesh/box.obj"));
+    newProjectLoaded(QStringLiteral("mesh/box.obj"));
     writeMesh(QStringLiteral("mesh/dropped.obj"), 2.0f);
     const QUrl dropped = QUrl::fromLocalFile(path(QStringLiteral("mesh/dropped.obj")));
     bool answered = false;
@@ -393,7 +339,7 @@ TEST_P(MeshImportFormatTest, ProjectFromTheFormatReopensWithTheSameScene)
             << exporter.GetErrorString();
     }
 
-    newProjectFrom(mesh);
+    newProjectLoaded(mesh);
     const MeshShape created = shapeOf(scene());
     ASSERT_GT(created.meshes, 0u);
     ASSERT_FALSE(created.firstUvs.empty());

@@ -4,7 +4,7 @@
 // save, a close and a reopen.
 #include "app/meshimport/MeshImport.h"
 #include "app/tests/EventLoopWait.h"
-#include "ecs/World.h"
+#include "app/tests/MeshImportFixture.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "meshimport/AiSceneMaterialTable.h"
 #include "kxapplicationstate/KxAppState_.h"
@@ -16,7 +16,6 @@
 #include "painteditor/src/editor/PaintEditor.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"
 #include "paintdata/Primitive.h"
-#include "paintdata/archive/FileSystemArchive.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 
@@ -28,7 +27,6 @@
 
 #include <assimp/material.h>
 #include <assimp/scene.h>
-#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -61,14 +59,11 @@ void PrintTo(const TextureSet& set, std::ostream* out)
     *out << set.sceneName << " #" << set.sceneUid << " (" << set.layers.size() << " layers)";
 }
 
-class PaintEditorProjectTest : public testing::Test {
+class PaintEditorProjectTest : public Testing::MeshImportFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid());
-        core_ = std::make_unique<KxCoreApplication_>(&world_);
-        ASSERT_TRUE(files_.registerArchive());
-        meshImport_ = std::make_unique<MeshImport>(&world_);
+        MeshImportFixture::SetUp();
         PaintEditor::UndoStacks undoStacks;
         undoStacks.registerStack = [this](QUndoStack* stack, DataContext*, const QString&, int,
                                           std::function<bool(const Object&)>) { history_ = stack; };
@@ -92,25 +87,7 @@ protected:
         closeProject();
         KxAppState_::instance()->setUndoStackProvider(nullptr);
         editor_.reset();
-        meshImport_.reset();
-        core_.reset();
-    }
-
-    void closeProject()
-    {
-        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
-            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
-            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
-    }
-
-    QString path(const QString& relative) const { return folder_.filePath(relative); }
-
-    bool writeFile(const QString& relative, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(path(relative)).path());
-        QFile file(path(relative));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        MeshImportFixture::TearDown();
     }
 
     void writeGltf()
@@ -125,11 +102,8 @@ protected:
     // Creates a project on the mesh and waits until the editor has seen its scene.
     void newProjectOn(const QString& relative)
     {
-        ProjectLoadingOptions options;
-        options.mesh_url = QUrl::fromLocalFile(path(relative));
-        core_->setCreationSettings(options);
         const int before = scenesLoaded_;
-        ASSERT_TRUE(core_->newProject());
+        ASSERT_TRUE(newProjectFrom(relative));
         ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
     }
 
@@ -179,11 +153,6 @@ protected:
         return {};
     }
 
-    ecs::World world_;
-    QTemporaryDir folder_;
-    std::unique_ptr<KxCoreApplication_> core_;
-    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
-    std::unique_ptr<MeshImport> meshImport_;
     std::unique_ptr<PaintEditor> editor_;
     QUndoStack* history_ = nullptr;
     int scenesLoaded_ = 0;

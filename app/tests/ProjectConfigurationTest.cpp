@@ -5,8 +5,8 @@
 #include "app/meshimport/DocumentPresenter.h"
 #include "app/meshimport/MeshImport.h"
 #include "app/tests/EventLoopWait.h"
+#include "app/tests/MeshImportFixture.h"
 #include "app/tests/LogCapture.h"
-#include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/KxPaintProject.h"
@@ -18,7 +18,6 @@
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "paintdata/DataTypeRegistry.h"
 #include "paintdata/PaintDataRegistration.h"
-#include "paintdata/archive/FileSystemArchive.h"
 #include "paintdata/model/DataContext.h"
 #include "resources/scene/ResourceScene.h"
 
@@ -27,7 +26,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUndoCommand>
@@ -84,7 +82,7 @@ struct DocumentValues {
     bool operator==(const DocumentValues&) const = default;
 };
 
-class ProjectConfigurationTest : public testing::Test {
+class ProjectConfigurationTest : public Testing::MeshImportFixture {
 protected:
     static void SetUpTestSuite()
     {
@@ -96,19 +94,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid());
-        core_ = std::make_unique<KxCoreApplication_>(&world_);
-        ASSERT_TRUE(files_.registerArchive());
-        meshImport_ = std::make_unique<MeshImport>(&world_);
+        MeshImportFixture::SetUp();
         for (const char* name : {"box.obj", "other.obj"})
             ASSERT_TRUE(writeFile(QString::fromLatin1(name), meshObj(2.0f)));
         ASSERT_TRUE(writeFile(QStringLiteral("broken.obj"), QByteArray()));
 
-        ProjectLoadingOptions options;
-        options.mesh_url = url(QStringLiteral("box.obj"));
-        core_->setCreationSettings(options);
-        ASSERT_TRUE(core_->newProject());
-        ASSERT_TRUE(waitFor([this] { return scene() != nullptr && scene()->isLoaded(); }));
+        ASSERT_TRUE(newProjectFrom(QStringLiteral("box.obj")));
+        ASSERT_TRUE(sceneLoaded());
 
         KxAppState_::instance()->setUndoStackProvider(
             [this](const Object& object) { return object == document_ ? &history_ : nullptr; });
@@ -123,12 +115,7 @@ protected:
         unregisterProjectSetting(QStringLiteral("fake_b"));
         KxAppState_::instance()->setDocument({});
         KxAppState_::instance()->setUndoStackProvider(nullptr);
-        if (core_->state() == KxCoreApplication_::PROJECT_LOADED)
-            core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-        if (core_->state() == KxCoreApplication_::PROJECT_LOCKED)
-            core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
-        meshImport_.reset();
-        core_.reset();
+        MeshImportFixture::TearDown();
     }
 
     // A document unlike a default one in every member the dialog shows,
@@ -147,20 +134,6 @@ protected:
         history_.push(new QUndoCommand(QStringLiteral("earlier edit")));
     }
 
-    QUrl url(const QString& name) const { return QUrl::fromLocalFile(folder_.filePath(name)); }
-    bool writeFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(folder_.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-    ResourceScene* scene() const
-    {
-        return meshImport_->sceneDocument() != nullptr ? meshImport_->sceneDocument()->scene() : nullptr;
-    }
-    bool importFinished() const
-    {
-        return waitFor([this] { return !meshImport_->isImportPending(); });
-    }
     KxPaintProject& project() const { return *core_->project(); }
 
     // Runs the command; the edit sees the modal dialog, which is then
@@ -190,11 +163,6 @@ protected:
     }
     static constexpr DocumentValues kInitial{1, 1, 2.54f, true};
 
-    ecs::World world_;
-    QTemporaryDir folder_;
-    std::unique_ptr<KxCoreApplication_> core_;
-    FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
-    std::unique_ptr<MeshImport> meshImport_;
     DataContext context_;
     Object document_;
     QUndoStack history_;
