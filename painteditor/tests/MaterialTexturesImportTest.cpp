@@ -162,6 +162,25 @@ protected:
     }
     void TearDown() override { AppLog::setSink(previousSink); }
 
+    // A glTF triangle whose material takes its base colour from "base.png" and
+    // its metallic-roughness from the named image (left unwritten when null), loaded.
+    std::unique_ptr<ResourceScene> texturedTriangle(const QImage& base, const char* packedName, const QImage& packed)
+    {
+        EXPECT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
+        EXPECT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(base)));
+        if (!packed.isNull()) {
+            EXPECT_TRUE(writeFile(path(QStringLiteral("mesh/") + QLatin1String(packedName)), Testing::pngBytes(packed)));
+        }
+        EXPECT_TRUE(writeFile(path("mesh/triangle.gltf"), MeshImportTesting::gltfText("triangle.bin", "base.png", packedName)));
+        return loadScene("mesh/triangle.gltf");
+    }
+    // The usual images: a half-transparent base colour and a packed image.
+    std::unique_ptr<ResourceScene> texturedTriangle()
+    {
+        return texturedTriangle(filled(QImage::Format_RGBA8888, kBaseColor), "packed.png",
+                                filled(QImage::Format_RGB888, kPacked));
+    }
+
     std::unique_ptr<ResourceScene> loadScene(const QString& relative)
     {
         auto scene = std::make_unique<ResourceScene>(QStringLiteral("imported_scene"), url(relative), nullptr);
@@ -241,12 +260,7 @@ protected:
 
 TEST_F(MaterialTexturesImportTest, GltfTexturesFillBaseColourOpacityRoughnessAndMetallic)
 {
-    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
-    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
-                          MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
-    const auto scene = loadScene("mesh/triangle.gltf");
+    const auto scene = texturedTriangle();
     const Object material = materialFor(*scene);
 
     importMaterialTextures(material, *scene, project, false);
@@ -345,11 +359,7 @@ TEST_F(MaterialTexturesImportTest, TexturePathLeavingTheMeshFolderIsRefusedWithA
 
 TEST_F(MaterialTexturesImportTest, UnreadableTextureStopsTheWalkAndKeepsWhatWasRead)
 {
-    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
-    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
-                          MeshImportTesting::gltfText("triangle.bin", "base.png", "missing.png")));
-    const auto scene = loadScene("mesh/triangle.gltf");
+    const auto scene = texturedTriangle(filled(QImage::Format_RGB888, QColor(1, 2, 3)), "missing.png", {});
     const Object material = materialFor(*scene);
 
     importMaterialTextures(material, *scene, project, false);
@@ -362,12 +372,8 @@ TEST_F(MaterialTexturesImportTest, UnreadableTextureStopsTheWalkAndKeepsWhatWasR
 
 TEST_F(MaterialTexturesImportTest, OneChannelPackedImageIsSkippedWithAWarning)
 {
-    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGB888, QColor(1, 2, 3)))));
-    ASSERT_TRUE(writeFile(path("mesh/grey.png"), Testing::pngBytes(filled(QImage::Format_Grayscale8, QColor(60, 60, 60)))));
-    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
-                          MeshImportTesting::gltfText("triangle.bin", "base.png", "grey.png")));
-    const auto scene = loadScene("mesh/triangle.gltf");
+    const auto scene = texturedTriangle(filled(QImage::Format_RGB888, QColor(1, 2, 3)), "grey.png",
+                                        filled(QImage::Format_Grayscale8, QColor(60, 60, 60)));
     importMaterialTextures(materialFor(*scene), *scene, project, false);
 
     EXPECT_EQ(project.images().size(), 1u);
@@ -377,12 +383,7 @@ TEST_F(MaterialTexturesImportTest, OneChannelPackedImageIsSkippedWithAWarning)
 
 TEST_F(MaterialTexturesImportTest, MatchedTextureSetGetsTheImagesButNoLayers)
 {
-    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
-    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
-                          MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
-    const auto scene = loadScene("mesh/triangle.gltf");
+    const auto scene = texturedTriangle();
     const Object material = materialFor(*scene);
 
     importMaterialTextures(material, *scene, project, true);
@@ -408,12 +409,7 @@ TEST_F(MaterialTexturesImportTest, MaterialOfAnotherSceneIsLeftAlone)
 
 TEST_F(MaterialTexturesImportTest, ImagesJoinTheOpenProjectOncePerVersion)
 {
-    ASSERT_TRUE(writeFile(path("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-    ASSERT_TRUE(writeFile(path("mesh/base.png"), Testing::pngBytes(filled(QImage::Format_RGBA8888, kBaseColor))));
-    ASSERT_TRUE(writeFile(path("mesh/packed.png"), Testing::pngBytes(filled(QImage::Format_RGB888, kPacked))));
-    ASSERT_TRUE(writeFile(path("mesh/triangle.gltf"),
-                          MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
-    const auto scene = loadScene("mesh/triangle.gltf");
+    const auto scene = texturedTriangle();
     const Object material = materialFor(*scene);
     KxPaintProject paintProject(KxPaintProject::NewInMemory{}, QStringLiteral("texture_import"), nullptr);
 
