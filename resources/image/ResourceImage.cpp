@@ -3,6 +3,7 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
 #include "resources/ResourceDigest.h"
+#include "resources/image/TileSetResource.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <optional>
 
 namespace Zdk {
@@ -44,6 +46,23 @@ std::optional<QByteArray> readBytes(const FileUrl& url, QString* error)
     return file.readAll();
 }
 
+// Decodes the file with Qt's readers, guessing from its suffix first.
+QImage decode(const FileUrl& url, QString* error)
+{
+    const std::optional<QByteArray> bytes = readBytes(url, error);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QFileInfo(url.resolvedUrl().path()).suffix().toLatin1());
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    if (!reader.read(&image))
+        *error = reader.errorString();
+    return image;
+}
+
 void writeBytes(const FileUrl& destination, const QByteArray& bytes)
 {
     const QUrl resolved = destination.resolvedUrl();
@@ -69,6 +88,19 @@ ResourceImage::ResourceImage(const QString& name, const QUrl& url, ResourceConte
     : AbstractResource(name, version), m_url(url)
 {
     setContext(context);
+}
+
+ResourceImage::ResourceImage(const TileFileSet& files, ResourceContext* context, int namingIndex,
+                             std::vector<TileEntry> entries)
+    : ResourceImage(files.name, QUrl(), context, QByteArray())
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TileEntry& a, const TileEntry& b) { return tileLess(a.first, b.first); });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const TileEntry& a, const TileEntry& b) { return a.first == b.first; }),
+                  entries.end());
+    m_tileSet = TileSet{std::move(entries), namingIndex};
+    setVersion(tileSetVersion(m_tileSet->tiles));
 }
 
 ResourceImage::~ResourceImage() = default;
@@ -126,14 +158,47 @@ QString ResourceImage::loadError() const
     return m_loadError;
 }
 
+ResourceImage::TileSet ResourceImage::tileSet() const
+{
+    return m_tileSet.value_or(TileSet{});
+}
+
+std::vector<UvTile> ResourceImage::tiles() const
+{
+    std::vector<UvTile> tiles;
+    if (m_tileSet) {
+        for (const TileEntry& entry : m_tileSet->tiles)
+            tiles.push_back(entry.first);
+    }
+    return tiles;
+}
+
+QImage ResourceImage::tileImage(const UvTile& tile) const
+{
+    if (!m_tileSet)
+        return {};
+    const auto& entries = m_tileSet->tiles;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), tile,
+                                     [](const TileEntry& entry, const UvTile& t) { return tileLess(entry.first, t); });
+    if (it == entries.end() || it->first != tile)
+        return {};
+    const auto index = std::size_t(it - entries.begin());
+    return index < m_tileImages.size() ? m_tileImages[index] : QImage();
+}
+
 std::int64_t ResourceImage::memoryUsage() const
 {
-    return 100 + m_image.sizeInBytes();
+    std::int64_t bytes = 100 + m_image.sizeInBytes();
+    for (const QImage& tile : m_tileImages)
+        bytes += tile.sizeInBytes();
+    return bytes;
 }
 
 QStringList ResourceImage::fileFormat() const
 {
-    const QString suffix = QFileInfo(fileUrl().resolvedUrl().path()).suffix().toLower();
+    const QUrl url = m_tileSet && !m_tileSet->tiles.empty() ? m_tileSet->tiles.front().second.url.resolvedUrl()
+                                                            : fileUrl().resolvedUrl();
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
     return suffix.isEmpty() ? QStringList() : QStringList{suffix};
 }
 
@@ -146,6 +211,8 @@ void ResourceImage::relocate(const FileUrl& url)
 {
     if (url.isNull())
         throw relocate_resource_error("invalid file url");
+    if (m_tileSet)
+        throw relocate_resource_error("tile sets can't be stored yet");
     QWriteLocker locker(&m_fileLock);
     m_url = url.resolvedUrl();
 }
@@ -159,21 +226,24 @@ void ResourceImage::doLoad()
 {
     m_loadError.clear();
     m_image = QImage();
-    const std::optional<QByteArray> bytes = readBytes(fileUrl(), &m_loadError);
-    if (!bytes)
+    m_tileImages.clear();
+    if (!m_tileSet) {
+        m_image = decode(fileUrl(), &m_loadError);
         return;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QFileInfo(fileUrl().resolvedUrl().path()).suffix().toLatin1());
-    reader.setDecideFormatFromContent(true);
-    if (!reader.read(&m_image))
-        m_loadError = reader.errorString();
+    }
+    // One unreadable tile leaves the others usable; the first failure is reported.
+    for (const TileEntry& entry : m_tileSet->tiles) {
+        QString error;
+        m_tileImages.push_back(decode(entry.second.url, &error));
+        if (!error.isEmpty() && m_loadError.isEmpty())
+            m_loadError = QStringLiteral("tile %1: %2").arg(udimNumber(entry.first)).arg(error);
+    }
 }
 
 void ResourceImage::doUnload()
 {
     m_image = QImage();
+    m_tileImages.clear();
 }
 
 bool ResourceImage::openStorage(const FileUrl& destination)
@@ -185,6 +255,8 @@ void ResourceImage::saveTo(const FileUrl& destination, int)
 {
     // The stored copy is the original file byte for byte, so that its
     // version (the digest of those bytes) still names it.
+    if (m_tileSet)
+        throw save_resource_error("tile sets can't be stored yet");
     QString error;
     const std::optional<QByteArray> bytes = readBytes(fileUrl(), &error);
     if (!bytes)

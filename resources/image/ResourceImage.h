@@ -4,11 +4,16 @@
 // version; loading decodes the file with Qt's image readers.
 
 #include "paintdata/preset/ResourceSeams.h"
+#include "resources/image/TileNaming.h"
 
 #include <QImage>
 #include <QReadWriteLock>
 #include <QStringList>
 #include <QUrl>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Zdk {
 
@@ -17,7 +22,24 @@ class ResourceImage : public AbstractResource
     Q_OBJECT
 
 public:
+    // Where one surface (the image, or one tile of a set) lives, and its version.
+    struct SurfaceDesc
+    {
+        FileUrl url;
+        QByteArray version;
+    };
+    using TileEntry = std::pair<UvTile, SurfaceDesc>;
+    // A UDIM tile set: its tiles sorted by x then y, one entry per tile.
+    struct TileSet
+    {
+        std::vector<TileEntry> tiles;
+        int namingIndex = 0;
+    };
+
     ResourceImage(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version);
+    // A tile set named after the set's base name and versioned by its tiles;
+    // of several entries for one tile the first is kept.
+    ResourceImage(const TileFileSet& files, ResourceContext* context, int namingIndex, std::vector<TileEntry> entries);
     ~ResourceImage() override;
 
     // Constructs and initialises; an empty owner when initialisation fails.
@@ -38,6 +60,15 @@ public:
     // Why the last load failed; empty after a successful one.
     QString loadError() const;
 
+    bool isTileSet() const { return m_tileSet.has_value(); }
+    // The tile map of a tile set; empty for a single image.
+    TileSet tileSet() const;
+    // The tiles of a tile set in tile order; empty for a single image.
+    std::vector<UvTile> tiles() const;
+    // The decoded tile once loaded; a null image for a tile the set lacks
+    // or that could not be decoded.
+    QImage tileImage(const UvTile& tile) const;
+
     QReadWriteLock* resourceLock() override { return &m_resourceLock; }
     std::int64_t memoryUsage() const override;
     QStringList fileFormat() const override;
@@ -55,7 +86,9 @@ private:
     QReadWriteLock m_resourceLock;
     mutable QReadWriteLock m_fileLock; // guards m_url
     QUrl m_url;
-    QImage m_image;
+    QImage m_image; // a single image's pixels
+    std::optional<TileSet> m_tileSet;
+    std::vector<QImage> m_tileImages; // in the order of m_tileSet->tiles
     QString m_loadError;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+// UDIM tile sets on disk: one image file per UV tile, sharing a base name and
+// a suffix, told apart by a four-digit tile number ("wood.1001.png" is the
+// tile (0, 0), "wood.1012.png" the tile (1, 1)).
+
+#include <Eigen/Core>
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+namespace Zdk {
+
+// Tile coordinates: x along u, y along v.
+using UvTile = Eigen::Vector2i;
+
+// Orders tiles by x, then y: the order of a tile set's map.
+bool tileLess(const UvTile& a, const UvTile& b);
+
+struct TileNamingMatch
+{
+    QString baseName;
+    int namingIndex = 0;
+    UvTile tile = UvTile::Zero();
+};
+
+struct TileFile
+{
+    QString path; // absolute
+    UvTile tile = UvTile::Zero();
+};
+
+struct TileFileSet
+{
+    QString name; // the base name shared by the files
+    int namingIndex = 0;
+    std::vector<TileFile> files; // in the order the folder listed them
+};
+
+// The tile number of a tile in the only convention there is ("Mari"): 1001 + x + 10 y.
+int udimNumber(const UvTile& tile);
+// "<base>.<tile number>", without suffix.
+QString formatTileName(const QString& baseName, const UvTile& tile);
+
+// The base name and tile that a path (or bare file name) carries, when its
+// suffix is a readable image format.
+std::optional<TileNamingMatch> matchTileNaming(const QString& path, const QString& suffix);
+
+// The files of the folder of a tile file that belong to its set: the same
+// base name (case-sensitive) and suffix (case-insensitive). The error texts
+// are "no tile info found" and "no file matches the given pattern".
+std::expected<TileFileSet, QString> findTileFiles(const QString& path);
+
+// Whether a chosen file stands for a tile set: the set of files matching its
+// name, or why not.
+std::expected<TileFileSet, QString> parseTilePattern(const QString& path);
+
+} // namespace Zdk
