@@ -1,7 +1,8 @@
 #pragma once
 // The resource kind of bitmap images: textures, masks and environment maps of
-// the libraries and projects. The resource knows where its file lives and its
-// version; loading decodes the file with Qt's image readers.
+// the libraries and projects, each a single file or a UDIM tile set of one
+// file per tile. The resource knows where its files live and its version;
+// loading decodes them with Qt's image readers.
 
 #include "paintdata/preset/ResourceSeams.h"
 #include "resources/image/TileNaming.h"
@@ -55,7 +56,8 @@ public:
 
     // The file of the resource, in its context when relative.
     FileUrl fileUrl() const;
-    // The decoded image once loaded; a null image when the file could not be decoded.
+    // The decoded image once loaded; a null image when the file could not be
+    // decoded, and for a tile set, whose pixels are per tile.
     QImage image() const;
     // Why the last load failed; empty after a successful one.
     QString loadError() const;
