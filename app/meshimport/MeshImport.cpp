@@ -19,7 +19,6 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/undo/DataEditController.h"
 #include "resources/image/ResourceImage.h"
-#include "resources/image/TileSetResource.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
@@ -28,7 +27,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSet>
 #include <QUndoStack>
 
 namespace Zdk {
@@ -296,28 +294,10 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
     }
 
     ResourceContext* context = project->resourceContext();
-    // Maps naming tiles of one set bring that set once.
-    QSet<QByteArray> tileSetsAdded;
     for (const QUrl& mapUrl : settings.mesh_map_urls.value_or(QList<QUrl>{})) {
         Owner<AbstractResource> map;
-        if (mapUrl.isLocalFile()) {
-            const auto tiles = parseTilePattern(mapUrl.toLocalFile());
-            // A lone tile stays a plain image: it is stored with the project as before.
-            if (tiles && tiles->files.size() > 1) {
-                Owner<ResourceImage> tileSet = loadTiledImage(tiles, context);
-                if (tileSet && tileSetsAdded.contains(tileSet->version()))
-                    continue;
-                if (tileSet) {
-                    tileSetsAdded.insert(tileSet->version());
-                    // Projects can't store tile sets yet: left out of the saved
-                    // resources rather than failing the whole save.
-                    tileSet->setOutdated(true);
-                }
-                map = std::move(tileSet);
-            } else {
-                map = ResourceImage::fromFile(mapUrl.toLocalFile(), context);
-            }
-        }
+        if (mapUrl.isLocalFile())
+            map = ResourceImage::fromFile(mapUrl.toLocalFile(), context);
         if (map)
             project->addResource(map);
         else

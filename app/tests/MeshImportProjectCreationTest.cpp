@@ -10,7 +10,6 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/NewProjectDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
-#include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "testing/IsolatedHome.h"
 
@@ -21,7 +20,6 @@
 #include <QFile>
 #include <QImage>
 #include <QReadLocker>
-#include <QWriteLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -117,40 +115,6 @@ TEST_F(MeshImportProjectCreationTest, MeshMapsJoinTheProjectAndAMissingOneIsRepo
     const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
         core_->project()->resourceContext(), QStringLiteral("ao.png"), {}, 0);
     EXPECT_EQ(found.size(), 1);
-}
-
-TEST_F(MeshImportProjectCreationTest, MeshMapTilesJoinAsOneTileSetAndTheProjectStillSaves)
-{
-    for (const auto& [name, colour] : {std::pair{"ao.1001.png", Qt::red}, std::pair{"ao.1002.png", Qt::blue}}) {
-        QImage tile(4, 4, QImage::Format_RGB888);
-        tile.fill(colour);
-        ASSERT_TRUE(tile.save(folder_.filePath(QString::fromLatin1(name))));
-    }
-    ProjectLoadingOptions options;
-    options.mesh_url = QUrl::fromLocalFile(meshPath());
-    options.mesh_map_urls = QList<QUrl>{QUrl::fromLocalFile(folder_.filePath(QStringLiteral("ao.1001.png"))),
-                                        QUrl::fromLocalFile(folder_.filePath(QStringLiteral("ao.1002.png")))};
-    core_->setCreationSettings(options);
-    ASSERT_TRUE(core_->newProject());
-    EXPECT_EQ(loadedFaces(), 2);
-
-    const QList<AbstractResource*> found =
-        ResourcesManager_::instance().findResources(core_->project()->resourceContext(), QStringLiteral("ao"), {}, 0);
-    ASSERT_EQ(found.size(), 1);
-    auto* tileSet = qobject_cast<ResourceImage*>(found.front());
-    ASSERT_NE(tileSet, nullptr);
-    EXPECT_EQ(tileSet->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0)}));
-    {
-        QWriteLocker locker(tileSet->resourceLock());
-        ASSERT_TRUE(tileSet->load());
-    }
-    EXPECT_EQ(tileSet->tileImage(UvTile(1, 0)).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_TRUE(ResourcesManager_::instance()
-                    .findResources(core_->project()->resourceContext(), QStringLiteral("ao.1001.png"), {}, 0)
-                    .isEmpty());
-
-    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
-    EXPECT_TRUE(core_->saveProject(folder_.filePath(QStringLiteral("tiles.wmr"))));
 }
 
 TEST_F(MeshImportProjectCreationTest, ProjectWithoutAMeshEndsItsSceneLoadAndSavesWithoutAScene)
