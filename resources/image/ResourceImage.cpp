@@ -3,6 +3,8 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
 #include "resources/ResourceDigest.h"
+#include "zdkqt/DebugStreams.h"
+#include "resources/image/TileSetDescription.h"
 #include "resources/image/TileSetResource.h"
 
 #include <QBuffer>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QReadLocker>
+#include <QSet>
 #include <QSaveFile>
 #include <QWriteLocker>
 
@@ -160,6 +163,7 @@ QString ResourceImage::loadError() const
 
 ResourceImage::TileSet ResourceImage::tileSet() const
 {
+    QReadLocker locker(&m_fileLock);
     return m_tileSet.value_or(TileSet{});
 }
 
@@ -211,14 +215,44 @@ void ResourceImage::relocate(const FileUrl& url)
 {
     if (url.isNull())
         throw relocate_resource_error("invalid file url");
-    if (m_tileSet)
-        throw relocate_resource_error("tile sets can't be stored yet");
+    if (m_tileSet) {
+        relocateTileSet(url);
+        return;
+    }
     QWriteLocker locker(&m_fileLock);
     m_url = url.resolvedUrl();
 }
 
+void ResourceImage::relocateTileSet(const FileUrl& url)
+{
+    // The tiles and the description must all be there already: pointing the
+    // set at entries that are missing would lose its pixels.
+    AbstractArchive* archive = url.archive();
+    const QUrl resolved = url.resolvedUrl();
+    if (!archive || !url.exists())
+        throw relocate_resource_error(resolved.toString().toStdString());
+    TileSet moved = tileSet();
+    for (auto& [tile, surface] : moved.tiles) {
+        const QUrl stored = FileUrl::storageUrl(surface.version);
+        if (surface.version.isEmpty() || !archive->containsPath(archive->entryUrl(stored)))
+            throw relocate_resource_error(archive->entryUrl(stored).toString().toStdString());
+        surface.url = FileUrl(archive->entryUrl(stored), nullptr);
+    }
+    QWriteLocker locker(&m_fileLock);
+    m_tileSet = std::move(moved);
+    m_url = resolved;
+}
+
 bool ResourceImage::doInitialize()
 {
+    // A stored tile set is named by its description entry: the resource
+    // becomes the set, its tiles loading from their own entries.
+    if (!m_tileSet) {
+        if (std::optional<TileSet> stored = readTileSetDescription(fileUrl())) {
+            QWriteLocker locker(&m_fileLock);
+            m_tileSet = std::move(stored);
+        }
+    }
     return true;
 }
 
@@ -232,7 +266,7 @@ void ResourceImage::doLoad()
         return;
     }
     // One unreadable tile leaves the others usable; the first failure is reported.
-    for (const TileEntry& entry : m_tileSet->tiles) {
+    for (const TileEntry& entry : tileSet().tiles) {
         QString error;
         m_tileImages.push_back(decode(entry.second.url, &error));
         if (!error.isEmpty() && m_loadError.isEmpty())
@@ -255,13 +289,47 @@ void ResourceImage::saveTo(const FileUrl& destination, int)
 {
     // The stored copy is the original file byte for byte, so that its
     // version (the digest of those bytes) still names it.
-    if (m_tileSet)
-        throw save_resource_error("tile sets can't be stored yet");
+    if (m_tileSet) {
+        saveTileSet(destination);
+        return;
+    }
     QString error;
     const std::optional<QByteArray> bytes = readBytes(fileUrl(), &error);
     if (!bytes)
         throw save_resource_error("can't read the image to save");
     writeBytes(destination, *bytes);
+}
+
+void ResourceImage::saveTileSet(const FileUrl& destination)
+{
+    // Each tile goes to resources/<its version> beside the description, as a
+    // byte copy of its file like single images; a failure leaves the tiles
+    // written so far and no description.
+    AbstractArchive* archive = destination.archive();
+    if (!archive)
+        throw save_resource_error("tile sets are stored in archives only");
+    const TileSet set = tileSet();
+    QSet<QByteArray> written;
+    for (const auto& [tile, surface] : set.tiles) {
+        if (surface.version.isEmpty()) {
+            dbgError(QStringLiteral("ResourceImage")) << tr("Invalid resource image");
+            throw save_resource_error("invalid resource image");
+        }
+        if (written.contains(surface.version))
+            continue;
+        const FileUrl stored(archive->entryUrl(FileUrl::storageUrl(surface.version)), nullptr);
+        if (stored.resolvedUrl() != surface.url.resolvedUrl()) {
+            QString error;
+            const std::optional<QByteArray> bytes = readBytes(surface.url, &error);
+            if (!bytes || bytes->isEmpty()) {
+                dbgError(QStringLiteral("ResourceImage")) << tr("Invalid resource image") << error;
+                throw save_resource_error("invalid resource image");
+            }
+            writeBytes(stored, *bytes);
+        }
+        written.insert(surface.version);
+    }
+    writeTileSetDescription(set, destination);
 }
 
 QStringList supportedImageFormats()

@@ -85,8 +85,15 @@ protected:
     void saveTo(const FileUrl& destination, int options) override;
 
 private:
+    // The tiles to resources/<tile version> of the destination's archive,
+    // then the description at the destination.
+    void saveTileSet(const FileUrl& destination);
+    // Points the tiles at resources/<tile version> of the URL's archive and
+    // the resource at the description there.
+    void relocateTileSet(const FileUrl& url);
+
     QReadWriteLock m_resourceLock;
-    mutable QReadWriteLock m_fileLock; // guards m_url
+    mutable QReadWriteLock m_fileLock; // guards m_url and the tiles' URLs
     QUrl m_url;
     QImage m_image; // a single image's pixels
     std::optional<TileSet> m_tileSet;

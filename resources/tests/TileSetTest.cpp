@@ -149,7 +149,7 @@ TEST_F(TileSetResourceTest, TwoTilesLoadWithTheirPixelsUnderAStableVersion)
               image->version());
 }
 
-TEST_F(TileSetResourceTest, UnreadableTileIsReportedAndStoringRefusesClearly)
+TEST_F(TileSetResourceTest, UnreadableTileIsReportedAndStoringAMissingTileRefusesClearly)
 {
     writeFile(folder.filePath(QStringLiteral("ao.1001.png")), Testing::pngBytes(Qt::red));
     writeFile(folder.filePath(QStringLiteral("ao.1002.png")), "not a png");
@@ -160,13 +160,18 @@ TEST_F(TileSetResourceTest, UnreadableTileIsReportedAndStoringRefusesClearly)
     EXPECT_TRUE(image->tileImage(UvTile(1, 0)).isNull());
     EXPECT_TRUE(image->loadError().startsWith(QStringLiteral("tile 1002: ")));
 
-    MemoryArchive target(QStringLiteral("tiletarget"));
+    // A tile whose file went away can't be stored: the save fails, no
+    // description names the missing tile.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("ao.1002.png"))));
+    auto target = std::make_unique<MemoryArchive>(QStringLiteral("tiletarget"));
+    ASSERT_TRUE(target->registerArchive());
     try {
-        image->copyToArchive(&target);
-        ADD_FAILURE() << "a tile set was stored";
+        image->copyToArchive(target.get());
+        ADD_FAILURE() << "a tile set with a missing tile was stored";
     } catch (const save_resource_error& error) {
-        EXPECT_STREQ(error.what(), "tile sets can't be stored yet");
+        EXPECT_STREQ(error.what(), "invalid resource image");
     }
+    EXPECT_FALSE(target->containsPath(FileUrl::storageUrl(image->version())));
 }
 
 } // namespace
