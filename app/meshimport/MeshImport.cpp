@@ -19,6 +19,7 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/undo/DataEditController.h"
 #include "resources/image/ResourceImage.h"
+#include "resources/image/TileSetResource.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QUndoStack>
 
 namespace Zdk {
@@ -294,10 +296,24 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
     }
 
     ResourceContext* context = project->resourceContext();
+    // Maps naming tiles of one set bring that set once.
+    QSet<QByteArray> tileSetsAdded;
     for (const QUrl& mapUrl : settings.mesh_map_urls.value_or(QList<QUrl>{})) {
         Owner<AbstractResource> map;
-        if (mapUrl.isLocalFile())
-            map = ResourceImage::fromFile(mapUrl.toLocalFile(), context);
+        if (mapUrl.isLocalFile()) {
+            const auto tiles = parseTilePattern(mapUrl.toLocalFile());
+            // A lone tile stays a plain image.
+            if (tiles && tiles->files.size() > 1) {
+                Owner<ResourceImage> tileSet = loadTiledImage(tiles, context);
+                if (tileSet && tileSetsAdded.contains(tileSet->version()))
+                    continue;
+                if (tileSet)
+                    tileSetsAdded.insert(tileSet->version());
+                map = std::move(tileSet);
+            } else {
+                map = ResourceImage::fromFile(mapUrl.toLocalFile(), context);
+            }
+        }
         if (map)
             project->addResource(map);
         else

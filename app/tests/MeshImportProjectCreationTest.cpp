@@ -10,6 +10,7 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/NewProjectDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
+#include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "testing/IsolatedHome.h"
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QReadLocker>
+#include <QWriteLocker>
 #include <QThread>
 #include <QTimer>
 
@@ -115,6 +117,58 @@ TEST_F(MeshImportProjectCreationTest, MeshMapsJoinTheProjectAndAMissingOneIsRepo
     const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
         core_->project()->resourceContext(), QStringLiteral("ao.png"), {}, 0);
     EXPECT_EQ(found.size(), 1);
+}
+
+TEST_F(MeshImportProjectCreationTest, MeshMapTilesJoinAsOneTileSetStoredWithTheProject)
+{
+    for (const auto& [name, colour] : {std::pair{"ao.1001.png", Qt::red}, std::pair{"ao.1002.png", Qt::blue}}) {
+        QImage tile(4, 4, QImage::Format_RGB888);
+        tile.fill(colour);
+        ASSERT_TRUE(tile.save(folder_.filePath(QString::fromLatin1(name))));
+    }
+    ProjectLoadingOptions options;
+    options.mesh_url = QUrl::fromLocalFile(meshPath());
+    options.mesh_map_urls = QList<QUrl>{QUrl::fromLocalFile(folder_.filePath(QStringLiteral("ao.1001.png"))),
+                                        QUrl::fromLocalFile(folder_.filePath(QStringLiteral("ao.1002.png")))};
+    core_->setCreationSettings(options);
+    ASSERT_TRUE(core_->newProject());
+    EXPECT_EQ(loadedFaces(), 2);
+
+    const QList<AbstractResource*> found =
+        ResourcesManager_::instance().findResources(core_->project()->resourceContext(), QStringLiteral("ao"), {}, 0);
+    ASSERT_EQ(found.size(), 1);
+    auto* tileSet = qobject_cast<ResourceImage*>(found.front());
+    ASSERT_NE(tileSet, nullptr);
+    EXPECT_EQ(tileSet->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0)}));
+    {
+        QWriteLocker locker(tileSet->resourceLock());
+        ASSERT_TRUE(tileSet->load());
+    }
+    EXPECT_EQ(tileSet->tileImage(UvTile(1, 0)).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(ResourcesManager_::instance()
+                    .findResources(core_->project()->resourceContext(), QStringLiteral("ao.1001.png"), {}, 0)
+                    .isEmpty());
+
+    // The set is stored with the project: with its files gone it comes back
+    // from the reopened project, tiles and pixels.
+    ASSERT_TRUE(saveAs(QStringLiteral("tiles.wmr")));
+    closeProject();
+    for (const char* name : {"ao.1001.png", "ao.1002.png"})
+        ASSERT_TRUE(QFile::remove(folder_.filePath(QString::fromLatin1(name))));
+    ASSERT_TRUE(core_->openProject(path(QStringLiteral("tiles.wmr"))));
+    const QList<AbstractResource*> reopened =
+        ResourcesManager_::instance().findResources(core_->project()->resourceContext(), QStringLiteral("ao"), {}, 0);
+    ASSERT_EQ(reopened.size(), 1);
+    auto* restored = qobject_cast<ResourceImage*>(reopened.front());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FALSE(restored->isOutdated());
+    EXPECT_EQ(restored->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0)}));
+    {
+        QWriteLocker locker(restored->resourceLock());
+        ASSERT_TRUE(restored->load());
+    }
+    EXPECT_EQ(restored->tileImage(UvTile(0, 0)).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(restored->tileImage(UvTile(1, 0)).pixelColor(3, 3), QColor(Qt::blue));
 }
 
 TEST_F(MeshImportProjectCreationTest, ProjectWithoutAMeshEndsItsSceneLoadAndSavesWithoutAScene)
