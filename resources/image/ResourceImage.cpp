@@ -169,6 +169,7 @@ ResourceImage::TileSet ResourceImage::tileSet() const
 
 std::vector<UvTile> ResourceImage::tiles() const
 {
+    QReadLocker locker(&m_fileLock);
     std::vector<UvTile> tiles;
     if (m_tileSet) {
         for (const TileEntry& entry : m_tileSet->tiles)
@@ -179,6 +180,7 @@ std::vector<UvTile> ResourceImage::tiles() const
 
 QImage ResourceImage::tileImage(const UvTile& tile) const
 {
+    QReadLocker locker(&m_fileLock);
     if (!m_tileSet)
         return {};
     const auto& entries = m_tileSet->tiles;
@@ -200,8 +202,8 @@ std::int64_t ResourceImage::memoryUsage() const
 
 QStringList ResourceImage::fileFormat() const
 {
-    const QUrl url = m_tileSet && !m_tileSet->tiles.empty() ? m_tileSet->tiles.front().second.url.resolvedUrl()
-                                                            : fileUrl().resolvedUrl();
+    const TileSet set = tileSet();
+    const QUrl url = !set.tiles.empty() ? set.tiles.front().second.url.resolvedUrl() : fileUrl().resolvedUrl();
     const QString suffix = QFileInfo(url.path()).suffix().toLower();
     return suffix.isEmpty() ? QStringList() : QStringList{suffix};
 }
