@@ -60,13 +60,18 @@ std::optional<TileNamingMatch> matchTileNaming(const QString& path, const QStrin
     return TileNamingMatch{parsed->first, 0, parsed->second};
 }
 
-std::expected<TileFileSet, QString> findTileFiles(const QString& path)
+std::optional<TileFileSet> findTileFiles(const QString& path, QString* error)
 {
+    const auto fail = [error](const QString& why) -> std::optional<TileFileSet> {
+        if (error != nullptr)
+            *error = why;
+        return std::nullopt;
+    };
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     const std::optional<TileNamingMatch> first = matchTileNaming(path, suffix);
     if (!first)
-        return std::unexpected(translated("no tile info found"));
+        return fail(translated("no tile info found"));
 
     TileFileSet set{first->baseName, first->namingIndex, {}};
     const QFileInfoList entries =
@@ -81,13 +86,13 @@ std::expected<TileFileSet, QString> findTileFiles(const QString& path)
             set.files.push_back({entry.absoluteFilePath(), parsed->second});
     }
     if (set.files.empty())
-        return std::unexpected(translated("no file matches the given pattern"));
+        return fail(translated("no file matches the given pattern"));
     return set;
 }
 
-std::expected<TileFileSet, QString> parseTilePattern(const QString& path)
+std::optional<TileFileSet> parseTilePattern(const QString& path, QString* error)
 {
-    return findTileFiles(path);
+    return findTileFiles(path, error);
 }
 
 } // namespace Zdk

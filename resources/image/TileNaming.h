@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <expected>
 #include <optional>
 #include <vector>
 
@@ -49,12 +48,14 @@ QString formatTileName(const QString& baseName, const UvTile& tile);
 std::optional<TileNamingMatch> matchTileNaming(const QString& path, const QString& suffix);
 
 // The files of the folder of a tile file that belong to its set: the same
-// base name (case-sensitive) and suffix (case-insensitive). The error texts
-// are "no tile info found" and "no file matches the given pattern".
-std::expected<TileFileSet, QString> findTileFiles(const QString& path);
+// base name (case-sensitive) and suffix (case-insensitive). Without a set,
+// `error` says why: "no tile info found" or "no file matches the given
+// pattern". (An optional rather than a std::expected: the fuzz build's
+// compiler cannot build a std::expected of these.)
+std::optional<TileFileSet> findTileFiles(const QString& path, QString* error = nullptr);
 
 // Whether a chosen file stands for a tile set: the set of files matching its
 // name, or why not.
-std::expected<TileFileSet, QString> parseTilePattern(const QString& path);
+std::optional<TileFileSet> parseTilePattern(const QString& path, QString* error = nullptr);
 
 } // namespace Zdk

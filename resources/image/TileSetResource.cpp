@@ -48,7 +48,7 @@ Owner<ResourceImage> createTileSetResource(const TileFileSet& files, ResourceCon
     return Owner<ResourceImage>(resource);
 }
 
-Owner<ResourceImage> loadTiledImage(const std::expected<TileFileSet, QString>& pattern, ResourceContext* context)
+Owner<ResourceImage> loadTiledImage(const std::optional<TileFileSet>& pattern, ResourceContext* context)
 {
     if (!pattern || pattern->files.empty())
         return {};

@@ -3,7 +3,7 @@
 
 #include "resources/image/ResourceImage.h"
 
-#include <expected>
+#include <optional>
 
 namespace Zdk {
 
@@ -23,6 +23,6 @@ Owner<ResourceImage> createTileSetResource(const TileFileSet& files, ResourceCon
 
 // The resource over the tiles that a pattern matched; empty for a pattern
 // that matched nothing.
-Owner<ResourceImage> loadTiledImage(const std::expected<TileFileSet, QString>& pattern, ResourceContext* context);
+Owner<ResourceImage> loadTiledImage(const std::optional<TileFileSet>& pattern, ResourceContext* context);
 
 } // namespace Zdk

@@ -76,8 +76,9 @@ TEST(TileNamingTest, FindTileFilesKeepsOneBaseNameAndSuffix)
                              "WOOD.1002.PNG", "wood.0999.png", "wood.1004.txt", "woods.1005.png", ".wood.1006.png"})
         writeFile(folder.filePath(QString::fromLatin1(name)), png);
 
-    const auto set = findTileFiles(folder.filePath(QStringLiteral("wood.1001.png")));
-    ASSERT_TRUE(set.has_value()) << set.error().toStdString();
+    QString error;
+    const auto set = findTileFiles(folder.filePath(QStringLiteral("wood.1001.png")), &error);
+    ASSERT_TRUE(set.has_value()) << error.toStdString();
     EXPECT_EQ(set->name, QStringLiteral("wood"));
     EXPECT_EQ(fileNames(*set), (std::vector<QString>{QStringLiteral("wood-1002.png"), QStringLiteral("wood.1001.png"),
                                                       QStringLiteral("wood.1003.PNG"), QStringLiteral("wood_1011.png")}));
@@ -89,13 +90,13 @@ TEST(TileNamingTest, FindTileFilesKeepsOneBaseNameAndSuffix)
     ASSERT_TRUE(jpg.has_value());
     EXPECT_EQ(fileNames(*jpg), std::vector<QString>{QStringLiteral("wood.1001.jpg")});
 
-    const auto noTile = parseTilePattern(folder.filePath(QStringLiteral("wood.0999.png")));
+    const auto noTile = parseTilePattern(folder.filePath(QStringLiteral("wood.0999.png")), &error);
     ASSERT_FALSE(noTile.has_value());
-    EXPECT_EQ(noTile.error(), QStringLiteral("no tile info found"));
+    EXPECT_EQ(error, QStringLiteral("no tile info found"));
     // A tile name whose file (and any sibling) is missing matches nothing.
-    const auto missing = parseTilePattern(folder.filePath(QStringLiteral("stone.1001.png")));
+    const auto missing = parseTilePattern(folder.filePath(QStringLiteral("stone.1001.png")), &error);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), QStringLiteral("no file matches the given pattern"));
+    EXPECT_EQ(error, QStringLiteral("no file matches the given pattern"));
     EXPECT_FALSE(loadTiledImage(missing, nullptr));
 }
 
