@@ -1,9 +1,8 @@
 // Arbitrary bytes as a mesh file in an archive, read through the archive I/O
 // by assimp with the post-processing the scene loading asks for.
+#include "fuzz/FuzzMemoryArchive.h"
 #include "meshimport/ImportedScene.h"
 #include "meshimport/PbrMaterialInputs.h"
-#include "paintdata/archive/ArchiveRegistry.h"
-#include "paintdata/archive/MemoryArchive.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -13,19 +12,9 @@
 
 namespace {
 
-Zdk::ByteArrayMemoryArchive& archive()
+void importAs(const QString& name, const std::uint8_t* data, std::size_t size)
 {
-    static Zdk::ArchiveRegistry registry;
-    static Zdk::ByteArrayMemoryArchive memory(QStringLiteral("fuzz"));
-    static const bool registered = memory.registerArchive();
-    (void)registered;
-    return memory;
-}
-
-void importAs(const QString& name, const QByteArray& bytes)
-{
-    archive().setBuffer(name, bytes);
-    const QUrl url(QStringLiteral("memory:/fuzz/") + name);
+    const QUrl url = Zdk::Fuzzing::putInMemoryArchive(name, data, size);
     QString error;
     const std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importScene(
         url, {aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals}, error);
@@ -43,8 +32,7 @@ void importAs(const QString& name, const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    importAs(QStringLiteral("mesh.obj"), bytes);
-    importAs(QStringLiteral("mesh.glb"), bytes);
+    importAs(QStringLiteral("mesh.obj"), data, size);
+    importAs(QStringLiteral("mesh.glb"), data, size);
     return 0;
 }

@@ -1,29 +1,14 @@
 // The project's own copy of its scene ("paint/scene.assbin") read back through
 // the mesh import: arbitrary bytes as that entry.
+#include "fuzz/FuzzMemoryArchive.h"
 #include "meshimport/ImportedScene.h"
-#include "paintdata/archive/ArchiveRegistry.h"
-#include "paintdata/archive/MemoryArchive.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-Zdk::ByteArrayMemoryArchive& archive()
-{
-    static Zdk::ArchiveRegistry registry;
-    static Zdk::ByteArrayMemoryArchive memory(QStringLiteral("fuzz"));
-    static const bool registered = memory.registerArchive();
-    (void)registered;
-    return memory;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    archive().setBuffer(QStringLiteral("scene.assbin"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
     QString error;
-    Zdk::importScene(QUrl(QStringLiteral("memory:/fuzz/scene.assbin")), {}, error);
+    Zdk::importScene(Zdk::Fuzzing::putInMemoryArchive(QStringLiteral("scene.assbin"), data, size), {}, error);
     return 0;
 }
