@@ -2,7 +2,7 @@
 
 #include "app/seams/PreviewsManager.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "paintdata/preset/ResourcesLoader.h"
 
 #include <QCoreApplication>

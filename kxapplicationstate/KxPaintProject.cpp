@@ -5,6 +5,7 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/model/DataContext.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/ResourceOrphanage.h"
 
 #include <QCoreApplication>

@@ -7,6 +7,7 @@
 #include "kxapplicationstate/ProjectArchives.h"
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/preset/ResourceList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "resources/EmbeddedResourceCreators.h"
 
+#include "paintdata/preset/ResourceList.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
 

@@ -1,6 +1,7 @@
 #include "resources/ResourceLookup.h"
 
 #include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/preset/ResourcesManager_.h"
 
 namespace Zdk {
 

@@ -2,7 +2,8 @@
 // Finding the registered resources that a URL names, and the archive that
 // stores a version of a resource.
 
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/FileUrl.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,7 @@
 #include "resources/ResourceOrphanage.h"
 
 #include "paintdata/archive/FileSystemArchive.h"
+#include "paintdata/preset/ResourcesManager_.h"
 
 #include <QDir>
 #include <QMutexLocker>

@@ -3,7 +3,8 @@
 // each restored resource is copied into the orphanage's own temporary folder
 // and lives here, in the orphanage's context, until the project closes.
 
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/ResourceContext.h"
 
 #include <QMutex>
 #include <QTemporaryDir>

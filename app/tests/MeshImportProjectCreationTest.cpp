@@ -10,6 +10,7 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/NewProjectDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "testing/IsolatedHome.h"

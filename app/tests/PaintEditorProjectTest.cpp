@@ -12,6 +12,7 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/ProjectEditionState.h"
 #include "meshimport/tests/MeshFixtures.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/src/editor/PaintEditor.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"

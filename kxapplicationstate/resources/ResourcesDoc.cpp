@@ -3,6 +3,7 @@
 #include "kxapplicationstate/ArchiveEntryHelpers.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/preset/DataPreset.h"
+#include "paintdata/preset/ResourceList.h"
 #include "resources/PresetResourceFactory.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"

@@ -5,7 +5,9 @@
 // document keeps their table, "resources.toc", and recreates them at open.
 
 #include "kxapplicationstate/IProjectDocument.h"
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/preset/ResourceList.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -8,6 +8,8 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
+#include "paintdata/preset/ResourceList.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/ResourceOrphanage.h"
 #include "resources/image/ResourceImage.h"
 #include "testing/ImageBytes.h"

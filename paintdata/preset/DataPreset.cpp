@@ -9,7 +9,12 @@
 #include "paintdata/archive/SubArchive.h"
 #include "paintdata/model/DataContext.h"
 #include "paintdata/model/HashVisitor.h"
+#include "paintdata/preset/ClearResourcesMetadata.h"
 #include "paintdata/preset/PresetDataCache.h"
+#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/preset/ResourceList.h"
+#include "paintdata/preset/ResourceUrlConverter.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/QIODeviceStream.h"
 

@@ -8,7 +8,10 @@
 
 #include "paintdata/archive/ArchiveAccessMode.h"
 #include "paintdata/preset/DataPresetInterface.h"
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/FileUrl.h"
+#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/preset/ResourceList.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "paintdata/preset/ResourcesLoader.h"
 
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
 
 #include <QThread>
 #include <QWriteLocker>

@@ -12,6 +12,7 @@
 #include "paintdata/model/DataContext.h"
 #include "paintdata/preset/DataToolPreset.h"
 #include "paintdata/preset/PresetDataCache.h"
+#include "paintdata/preset/ResourceList.h"
 #include "paintdata/preset/ResourcePreset.h"
 #include "paintdata/serializer/DataToolsLibrarySerializer.h"
 

@@ -2,6 +2,7 @@
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
+#include "paintdata/preset/ResourceErrors.h"
 #include "resources/ResourceDigest.h"
 #include "zdkqt/DebugStreams.h"
 #include "resources/image/TileSetDescription.h"

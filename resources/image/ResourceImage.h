@@ -4,7 +4,9 @@
 // file per tile. The resource knows where its files live and its version;
 // loading decodes them with Qt's image readers.
 
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/FileUrl.h"
+#include "paintdata/preset/ResourceContext.h"
 #include "resources/image/TileNaming.h"
 
 #include <QImage>

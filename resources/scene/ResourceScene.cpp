@@ -5,6 +5,7 @@
 #include "meshimport/MaterialKeys.h"
 #include "meshimport/ZdkAssimpIOSystem.h"
 #include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/preset/ResourceErrors.h"
 #include "resources/scene/SceneFormats.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 #include "zdkqt/DebugStreams.h"

@@ -3,7 +3,10 @@
 // a mesh file, or of the project's own stored copy of its scene
 // ("paint/scene.assbin"). The rest of the system reads the loaded scene
 // through scene() while it holds the resource's lock.
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/FileUrl.h"
+#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/preset/ResourceErrors.h"
 
 #include <QFileInfo>
 #include <QReadWriteLock>

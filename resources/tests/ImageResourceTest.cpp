@@ -3,6 +3,8 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
+#include "paintdata/preset/ResourceList.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/EmbeddedResourceCreators.h"
 #include "resources/ResourceDigest.h"
 #include "resources/TypedResourceLookup.h"

@@ -1,4 +1,7 @@
 // The stored list of the resources an archive embeds.
+#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/preset/ResourceList.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/tests/ResourceTestKinds.h"
 
 #include <QBuffer>

@@ -1,5 +1,7 @@
 // Owners and weak references, the registry's lookups by URL, restoring a
 // stored version into the orphanage, and the background loader.
+#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/tests/ResourceTestKinds.h"
 
 #include "paintdata/archive/ArchiveRegistry.h"

@@ -5,7 +5,10 @@
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/AbstractResource.h"
+#include "paintdata/preset/FileUrl.h"
+#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/preset/ResourceErrors.h"
 
 #include <QReadWriteLock>
 

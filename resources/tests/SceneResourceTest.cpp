@@ -1,4 +1,5 @@
 #include "meshimport/tests/MeshImportTestSupport.h"
+#include "paintdata/preset/ResourceErrors.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneFormats.h"
 #include "resources/scene/SceneMetaDataKeys.h"

@@ -3,6 +3,8 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
+#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/TileSetDescription.h"
 #include "resources/image/TileSetResource.h"

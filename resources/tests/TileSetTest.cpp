@@ -2,6 +2,8 @@
 // folder, and an image resource over a set's tiles.
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
+#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/preset/ResourcesManager_.h"
 #include "resources/image/TileNaming.h"
 #include "resources/image/TileSetResource.h"
 #include "testing/ImageBytes.h"

@@ -12,7 +12,8 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/model/DataContext.h"
-#include "paintdata/preset/ResourceSeams.h"
+#include "paintdata/preset/ResourceList.h"
+#include "paintdata/preset/ResourceUrlConverter.h"
 #include "paintdata/serializer/PaintDataSerializer.h"
 
 #include <QCoreApplication>
