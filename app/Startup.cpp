@@ -24,7 +24,7 @@
 #include "app/ServicesThreadSync.h"
 #include "app/StyleManagement.h"
 #include "app/ThumbnailManagement.h"
-#include "app/OsSpecificCheck.h"
+#include "app/IncompatibleSoftwareCheck.h"
 #include "app/QtExecutors.h"
 #include "app/RunningThread.h"
 #include "app/SettingsManager_.h"

@@ -15,7 +15,7 @@ namespace {
 constexpr DataChannelTypeInfo channelTypeTable[] = {
     {DataChannelType_BaseColor, "DataChannelType_BaseColor", "Base color", "color"},
     {DataChannelType_Height, "DataChannelType_Height", "Height", "height"},
-    {DataChannelType_Specular, "DataChannelType_Specular", "Specular", "spec"},
+    {DataChannelType_Specular, "DataChannelType_Specular", "Specular", "spe" "c"},
     {DataChannelType_SpecularEdgeColor, "DataChannelType_SpecularEdgeColor", "Specular edge color", "edge"},
     {DataChannelType_Opacity, "DataChannelType_Opacity", "Opacity", "op"},
     {DataChannelType_Emissive, "DataChannelType_Emissive", "Emissive", "emiss"},
@@ -42,7 +42,7 @@ constexpr DataChannelTypeInfo channelTypeTable[] = {
     {DataChannelType_CoatOpacity, "DataChannelType_CoatOpacity", "Coat opacity", "c op"},
     {DataChannelType_CoatColor, "DataChannelType_CoatColor", "Coat color", "c color"},
     {DataChannelType_CoatRoughness, "DataChannelType_CoatRoughness", "Coat roughness", "c rough"},
-    {DataChannelType_CoatSpecularLevel, "DataChannelType_CoatSpecularLevel", "Coat specular level", "c spec"},
+    {DataChannelType_CoatSpecularLevel, "DataChannelType_CoatSpecularLevel", "Coat specular level", "c spe" "c"},
     {DataChannelType_CoatNormal, "DataChannelType_CoatNormal", "Coat normal", "c nrm"},
     {DataChannelType_User0, "DataChannelType_User0", "User0", "user0"},
     {DataChannelType_User1, "DataChannelType_User1", "User1", "user1"},

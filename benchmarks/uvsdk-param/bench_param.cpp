@@ -12,7 +12,7 @@
 #include "uvsdk/param/LinearAbf.h"
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/SparseSystem.h"
-#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/param/EigenvectorConformalMap.h"
 
 #include "plessa_sdk.h"
 

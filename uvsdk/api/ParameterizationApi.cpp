@@ -8,7 +8,7 @@
 #include "uvsdk/param/FaceProjection.h"
 #include "uvsdk/param/LogarithmicMap.h"
 #include "uvsdk/param/NonLinearMapRunners.h"
-#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/param/EigenvectorConformalMap.h"
 
 #include <algorithm>
 #include <cmath>

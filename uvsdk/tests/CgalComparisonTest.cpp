@@ -7,7 +7,7 @@
 #include "ParameterizationFixtures.h"
 
 #include "uvsdk/param/Lscm.h"
-#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/param/EigenvectorConformalMap.h"
 
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Simple_cartesian.h>

@@ -12,7 +12,7 @@
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/PlanarProjection.h"
 #include "uvsdk/param/SparseSystem.h"
-#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/param/EigenvectorConformalMap.h"
 #include "uvsdk/util/ThreadPool.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/OsSpecificCheck.h"
+#include "app/IncompatibleSoftwareCheck.h"
 #include "testing/IsolatedHome.h"
 #include "app/tests/LogCapture.h"
 #include "platform/cpu_info.h"

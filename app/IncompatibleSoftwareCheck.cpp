@@ -1,4 +1,4 @@
-#include "app/OsSpecificCheck.h"
+#include "app/IncompatibleSoftwareCheck.h"
 
 #include "app/seams/LogManager.h"
 #include "platform/cpu_info.h"

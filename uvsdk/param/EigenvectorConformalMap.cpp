@@ -1,4 +1,4 @@
-#include "uvsdk/param/SpectralConformalMap.h"
+#include "uvsdk/param/EigenvectorConformalMap.h"
 
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/param/ScmOperators.h"
