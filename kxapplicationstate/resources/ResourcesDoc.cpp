@@ -27,11 +27,10 @@ void createOwnersOfType(const QSet<QString>& urls, ResourceContext* context, std
             dbgWarning(QStringLiteral("Project")) << "skipping resource outside of the project:" << text;
             continue;
         }
-        const FileUrl url(text, context);
-        if (findResourceByUrl<T>(url, 0))
+        const QUrl url(text);
+        if (findResourceByUrl<T>(FileUrl(url, context), 0))
             continue;
-        const QUrl stored = FileUrl(url.storageUrlIn(archive), context).resolvedUrl();
-        if (Owner<T> owner = createResource<T>(url.path(), stored, context, url.version()))
+        if (Owner<T> owner = createOwnerFromStorage<T>(url, context))
             out.push_back(Owner<AbstractResource>(std::move(owner)));
     }
 }
