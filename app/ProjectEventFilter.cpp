@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QMimeData>
 #include <QProcess>
@@ -74,12 +75,6 @@ bool ProjectEventFilter::isProjectFile(const QString& fileName)
     return fileName.endsWith(QLatin1Char('.') + kProjectSuffix, Qt::CaseInsensitive);
 }
 
-bool ProjectEventFilter::isMeshFile(const QString& fileName)
-{
-    const QString suffix = fileName.split(QLatin1Char('.')).constLast();
-    return supportedMeshSuffixes().contains(suffix, Qt::CaseInsensitive);
-}
-
 bool ProjectEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FileOpen) {
@@ -117,7 +112,7 @@ bool ProjectEventFilter::filterDragAndDrop(QEvent* event)
     const QString fileName = url.fileName(QUrl::FullyDecoded);
     const bool project = isProjectFile(fileName);
     const KxCoreApplication_::State state = core->state();
-    if (!project && !(isMeshFile(fileName) && state != KxCoreApplication_::PROJECT_LOCKED))
+    if (!project && !(isMeshFormatSupported(QFileInfo(fileName)) && state != KxCoreApplication_::PROJECT_LOCKED))
         return false;
 
     if (event->type() == QEvent::Drop) {

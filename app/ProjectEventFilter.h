@@ -37,7 +37,6 @@ public:
     void setProcessLauncher(ProcessLauncher launcher);
 
     static bool isProjectFile(const QString& fileName);
-    static bool isMeshFile(const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
