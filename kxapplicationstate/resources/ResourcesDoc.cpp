@@ -59,7 +59,7 @@ QString ResourcesDoc::displayName() const
 
 IProjectDocument::State ResourcesDoc::state() const
 {
-    return {m_pending.empty() ? State::Unchanged : State::Modified};
+    return {m_modified ? State::Modified : State::Unchanged};
 }
 
 QPointer<AbstractResource> ResourcesDoc::addResource(Owner<AbstractResource> resource)
@@ -67,7 +67,7 @@ QPointer<AbstractResource> ResourcesDoc::addResource(Owner<AbstractResource> res
     if (!resource)
         return {};
     QPointer<AbstractResource> pointer = resource.pointer();
-    m_pending.push_back(resource.get());
+    m_modified = true;
     m_resources.push_back(std::move(resource));
     return pointer;
 }
@@ -82,7 +82,7 @@ void ResourcesDoc::loadFromArchive(AbstractArchive* archive)
     }
     for (Owner<AbstractResource>& owner : createResourceOwners(list))
         m_resources.push_back(std::move(owner));
-    m_pending.clear();
+    m_modified = false;
 }
 
 void ResourcesDoc::save(AbstractArchive*, AbstractArchive* target)
@@ -104,12 +104,12 @@ void ResourcesDoc::relocate(AbstractArchive* archive)
         if (!owner->isOutdated())
             owner->relocateToArchive(archive);
     }
-    m_pending.clear();
+    m_modified = false;
 }
 
 void ResourcesDoc::clear()
 {
-    m_pending.clear();
+    m_modified = false;
     m_resources.clear();
 }
 

@@ -44,7 +44,7 @@ public:
 
 private:
     std::vector<Owner<AbstractResource>> m_resources;
-    std::vector<AbstractResource*> m_pending;
+    bool m_modified = false; // resources were added since the last load, relocation or clearing
     ResourceContext* m_context;
 };
 
