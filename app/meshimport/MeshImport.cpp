@@ -68,6 +68,14 @@ int importFlagsFor(int workflow)
                               : ResourceScene::UvTileStep | ResourceScene::NoUdimSplitStep;
 }
 
+// A scene that kept where it was before normalisation can take a new mesh
+// in its place without moving the strokes painted on it.
+bool keepsPreNormalization(const ResourceScene& scene)
+{
+    return scene.hasMetaData(SceneMetaData::kPreNormalizationCenter)
+        && scene.hasMetaData(SceneMetaData::kPreNormalizationRadius);
+}
+
 Object paintDocument()
 {
     return KxAppState_::instance()->document();
@@ -413,8 +421,7 @@ void MeshImport::reimport()
     const QUrl url = localOriginOf(scene);
     if (!url.isValid() || url.isEmpty())
         return;
-    const bool preserveStrokes = scene->hasMetaData(SceneMetaData::kPreNormalizationCenter)
-        && scene->hasMetaData(SceneMetaData::kPreNormalizationRadius);
+    const bool preserveStrokes = keepsPreNormalization(*scene);
     const bool importCameras = scene->metaData(SceneMetaData::kImportCameras).toBool();
     if (startImport(url, usdImportSettingsOf(scene), preserveStrokes, d->projectWorkflow() == TextureSetPerUVTile,
                     importCameras)) {
@@ -499,9 +506,7 @@ void MeshImport::Impl::editMeshSettings(const QUrl& preselected)
     const Object document = paintDocument();
     const ResourceScene* scene = currentScene();
     const ProjectValues values = projectValuesOf(document, core->creationSettings());
-    const bool strokesCanBePreserved = scene != nullptr
-        && scene->hasMetaData(SceneMetaData::kPreNormalizationCenter)
-        && scene->hasMetaData(SceneMetaData::kPreNormalizationRadius);
+    const bool strokesCanBePreserved = scene != nullptr && keepsPreNormalization(*scene);
     const ResourceContext* context = project->resourceContext();
     const QUrl projectUrl = context != nullptr && context->archive() != nullptr ? context->archive()->url()
                           : project->archive() != nullptr                    ? project->archive()->url()
