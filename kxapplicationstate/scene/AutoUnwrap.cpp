@@ -69,10 +69,10 @@ void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs)
             face.mIndices[i] = it->second;
         }
     }
-    const auto gather = [&](aiVector3D*& array) {
+    const auto gather = [&]<class Attribute>(Attribute*& array) {
         if (array == nullptr)
             return;
-        auto* copy = new aiVector3D[sourceOf.size()];
+        auto* copy = new Attribute[sourceOf.size()];
         for (std::size_t n = 0; n < sourceOf.size(); ++n)
             copy[n] = array[sourceOf[n]];
         delete[] array;
@@ -84,15 +84,8 @@ void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs)
     delete[] mesh.mTangents;
     delete[] mesh.mBitangents;
     mesh.mTangents = mesh.mBitangents = nullptr;
-    for (unsigned set = 0; set < AI_MAX_NUMBER_OF_COLOR_SETS; ++set) {
-        if (mesh.mColors[set] == nullptr)
-            continue;
-        auto* copy = new aiColor4D[sourceOf.size()];
-        for (std::size_t n = 0; n < sourceOf.size(); ++n)
-            copy[n] = mesh.mColors[set][sourceOf[n]];
-        delete[] mesh.mColors[set];
-        mesh.mColors[set] = copy;
-    }
+    for (aiColor4D*& colors : mesh.mColors)
+        gather(colors);
     mesh.mNumVertices = unsigned(sourceOf.size());
     delete[] mesh.mTextureCoords[0];
     mesh.mTextureCoords[0] = new aiVector3D[coords.size()];
