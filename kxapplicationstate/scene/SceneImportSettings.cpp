@@ -77,10 +77,7 @@ QUrl originUrlOf(const ResourceScene* scene)
 {
     if (scene == nullptr)
         return {};
-    const QVariant origin = scene->metaData(SceneMetaData::kOriginUrl);
-    if (origin.userType() == QMetaType::QUrl)
-        return origin.toUrl();
-    return origin.canConvert<QUrl>() ? origin.toUrl() : QUrl();
+    return scene->metaData(SceneMetaData::kOriginUrl).toUrl();
 }
 
 QUrl localOriginOf(const ResourceScene* scene)
