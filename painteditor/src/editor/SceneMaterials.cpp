@@ -1,6 +1,7 @@
 #include "painteditor/src/editor/SceneMaterials.h"
 
 #include "meshimport/AiSceneMaterialTable.h"
+#include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/src/materialtextures/MaterialTexturesImport.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"
 #include "paintdata/Primitive.h"
@@ -13,7 +14,6 @@
 #include <QWriteLocker>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace Zdk {
@@ -21,7 +21,7 @@ namespace {
 
 struct SceneMaterial {
     std::uint64_t uid = 0;
-    std::string name;
+    QString name;
 };
 
 // Read under the lock, then released: the texture import takes the lock itself.
@@ -42,20 +42,10 @@ std::vector<SceneMaterial> sceneMaterialsOf(ResourceScene& scene)
         SceneMaterial entry;
         if (!readMaterialUid(material, entry.uid))
             entry.uid = 0;
-        entry.name = material.GetName().C_Str();
+        entry.name = QString::fromUtf8(material.GetName().C_Str());
         materials.push_back(std::move(entry));
     }
     return materials;
-}
-
-std::uint64_t sceneUidOf(const Object& material)
-{
-    return std::uint64_t(material.getPrimitive("sceneMaterialUID").asInteger64());
-}
-
-std::string sceneNameOf(const Object& material)
-{
-    return std::string(material.getPrimitive("sceneMaterialName").asString());
 }
 
 } // namespace
@@ -72,11 +62,11 @@ bool syncSceneMaterials(PaintDocument& document, ResourceScene& scene, IProjectR
     const auto match = [&existing](const SceneMaterial& sceneMaterial) -> Object {
         if (sceneMaterial.uid != 0) {
             for (const Object& material : existing)
-                if (sceneUidOf(material) == sceneMaterial.uid)
+                if (materialSceneUid(material) == sceneMaterial.uid)
                     return material;
         }
         for (const Object& material : existing)
-            if (sceneNameOf(material) == sceneMaterial.name)
+            if (materialSceneName(material) == sceneMaterial.name)
                 return material;
         return {};
     };
@@ -86,13 +76,13 @@ bool syncSceneMaterials(PaintDocument& document, ResourceScene& scene, IProjectR
         Object material = match(sceneMaterial);
         const bool created = material.isNull();
         if (created) {
-            material = document.newMaterialFromScene(sceneMaterial.uid, QString::fromStdString(sceneMaterial.name));
+            material = document.newMaterialFromScene(sceneMaterial.uid, sceneMaterial.name);
             if (material.isNull())
                 continue;
             root.appendObject("materials", material);
             existing.push_back(material);
             changed = true;
-        } else if (sceneUidOf(material) != sceneMaterial.uid && sceneMaterial.uid != 0) {
+        } else if (materialSceneUid(material) != sceneMaterial.uid && sceneMaterial.uid != 0) {
             // Matched by name: the texture import finds its scene material by uid.
             material.setPrimitive("sceneMaterialUID", Primitive(sceneMaterial.uid));
             changed = true;
