@@ -2,7 +2,6 @@
 
 #include "paintdata/preset/AbstractResource.h"
 
-#include <QThread>
 #include <QWriteLocker>
 
 namespace Zdk {
@@ -69,8 +68,7 @@ void ResourcesLoader::load(const WeakRef<AbstractResource>& resource, QObject* r
 
 void ResourcesLoader::flush()
 {
-    while (m_pending.load() != 0)
-        QThread::msleep(20);
+    m_pool.waitForDone();
 }
 
 } // namespace Zdk
