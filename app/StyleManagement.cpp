@@ -34,6 +34,7 @@ public:
     }
 
     void refreshMenuState();
+    // Moves the watch, when on, to the current style sheet path.
     void watchStyleSheet();
     void updateOverlay(QPoint cursor);
     void endDebugUI();
@@ -95,8 +96,8 @@ void StyleManagement::Impl_::watchStyleSheet()
 {
     if (!watcher.files().isEmpty())
         watcher.removePaths(watcher.files());
-    watcher.addPath(styleSheetPath());
-    owner->reload();
+    if (watchAction != nullptr && watchAction->isChecked())
+        watcher.addPath(styleSheetPath());
 }
 
 void StyleManagement::Impl_::updateOverlay(QPoint cursor)
@@ -197,10 +198,9 @@ void StyleManagement::createStyleMenu()
     d->watchAction = menu->addAction(tr("Watch modifications"));
     d->watchAction->setCheckable(true);
     connect(d->watchAction, &QAction::toggled, this, [this](bool checked) {
-        if (!d->watcher.files().isEmpty())
-            d->watcher.removePaths(d->watcher.files());
+        d->watchStyleSheet();
         if (checked)
-            d->watchStyleSheet();
+            reload();
     });
 
     d->resetAction = menu->addAction(tr("Reset to default path"), this, &StyleManagement::onResetStyleSheetPath);
@@ -229,16 +229,14 @@ void StyleManagement::onOpenStyleSheet()
         return;
     }
     QSettings().setValue(kStyleSheetLocationKey, chosen);
-    if (d->watchAction != nullptr && d->watchAction->isChecked())
-        d->watchStyleSheet();
+    d->watchStyleSheet();
     reload();
 }
 
 void StyleManagement::onResetStyleSheetPath()
 {
     QSettings().setValue(kStyleSheetLocationKey, kDefaultStyleSheet);
-    if (d->watchAction != nullptr && d->watchAction->isChecked())
-        d->watchStyleSheet();
+    d->watchStyleSheet();
     reload();
 }
 
