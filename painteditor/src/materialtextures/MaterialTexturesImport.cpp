@@ -205,9 +205,6 @@ private:
 
     void storeChannel(const Surface& surface, const QString& texturePath, std::uint64_t channel)
     {
-        // The first texture that yields a channel feeds it.
-        if ((loadedChannels_ & channel) != 0)
-            return;
         const QString channelName = QString::fromLatin1(channelTypeName(channel).data(), int(channelTypeName(channel).size()));
         // Embedded images ("*N") and buffers have no file name of their own.
         const QString baseName = texturePath.isEmpty() || texturePath.startsWith(QLatin1Char('*'))
@@ -235,7 +232,6 @@ private:
             return;
         source.setPrimitive("channelTypes", Primitive(channel));
         sources_.push_back(source);
-        loadedChannels_ |= channel;
     }
 
     void buildLayers(const PbrMaterialInputs& inputs)
@@ -293,7 +289,6 @@ private:
     const QString sceneBaseName_;
     SurfaceLoader loader_;
     std::vector<Object> sources_;
-    std::uint64_t loadedChannels_ = 0;
 };
 
 } // namespace
