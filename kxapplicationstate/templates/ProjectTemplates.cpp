@@ -53,8 +53,7 @@ QList<ProjectTemplateFile> listProjectTemplates()
         if (!shelf)
             continue;
         QStringList files;
-        for (const QFileInfo& subfolder : subfolders(shelf->rootPath))
-            collectTemplateFiles(subfolder.absoluteFilePath(), files, subfolder.fileName() == kTemplatesFolderName);
+        collectTemplateFiles(shelf->rootPath, files, false);
         if (!files.isEmpty())
             byShelf.insert(name, files);
     }
