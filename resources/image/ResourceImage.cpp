@@ -125,7 +125,7 @@ Owner<ResourceImage> ResourceImage::fromFile(const QString& path, ResourceContex
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray version = versionOfContent(file.readAll());
+    const QByteArray version = versionOfDevice(&file);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     auto* resource = new ResourceImage(QFileInfo(path).fileName(), url, context, version);
     resource->setProperty("originUrl", url);
@@ -144,6 +144,11 @@ QString ResourceImage::typeName()
 QByteArray ResourceImage::versionOfContent(const QByteArray& bytes)
 {
     return contentDigest(bytes) + '.' + typeName().toLatin1();
+}
+
+QByteArray ResourceImage::versionOfDevice(QIODevice* device)
+{
+    return fileContentDigest(device) + '.' + typeName().toLatin1();
 }
 
 FileUrl ResourceImage::fileUrl() const

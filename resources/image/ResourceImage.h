@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+
 namespace Zdk {
 
 class ResourceImage : public AbstractResource
@@ -55,6 +57,8 @@ public:
     // "image": appended to the digest of an image's bytes to make its version.
     static QString typeName();
     static QByteArray versionOfContent(const QByteArray& bytes);
+    // The same version, digesting the device's content to its end.
+    static QByteArray versionOfDevice(QIODevice* device);
 
     // The file of the resource, in its context when relative.
     FileUrl fileUrl() const;

@@ -1,7 +1,5 @@
 #include "resources/image/TileSetResource.h"
 
-#include "resources/ResourceDigest.h"
-
 #include <QCryptographicHash>
 #include <QFile>
 #include <QtEndian>
@@ -16,9 +14,8 @@ std::vector<ResourceImage::TileEntry> tileEntriesFromFiles(const std::vector<Til
     for (const TileFile& file : files) {
         QFile device(file.path);
         // An unreadable tile still belongs to the set; loading reports it.
-        const QByteArray version = device.open(QIODevice::ReadOnly)
-                                       ? fileContentDigest(&device) + '.' + ResourceImage::typeName().toLatin1()
-                                       : QByteArray();
+        const QByteArray version =
+            device.open(QIODevice::ReadOnly) ? ResourceImage::versionOfDevice(&device) : QByteArray();
         entries.push_back({file.tile, {FileUrl(QUrl::fromLocalFile(file.path), context), version}});
     }
     return entries;
