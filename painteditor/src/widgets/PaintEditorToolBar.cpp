@@ -181,9 +181,8 @@ void PaintEditorToolBar::addWidget(ToolBarSection section, QWidget* widget)
     connect(widget, &QObject::destroyed, this, [this, widget, section] {
         // The widget is half destroyed: compare its address, never call it.
         d->sectionWidgets[section].removeOne(widget);
-        if (auto* sectionLayout = qobject_cast<QGridLayout*>(d->grid->itemAtPosition(0, 2 * section)
-                                                                  ? d->grid->itemAtPosition(0, 2 * section)->layout()
-                                                                  : nullptr)) {
+        QLayoutItem* item = d->grid->itemAtPosition(0, 2 * section);
+        if (auto* sectionLayout = item ? qobject_cast<QGridLayout*>(item->layout()) : nullptr) {
             for (int i = 0; i < sectionLayout->count(); ++i) {
                 if (sectionLayout->itemAt(i)->widget() == widget) {
                     delete sectionLayout->takeAt(i);
@@ -244,28 +243,25 @@ QObject* PaintEditorToolBar::toolController() const
 void PaintEditorToolBar::onEditedActionChanged(const Object& action)
 {
     constexpr int kDecal = 8;
-    if (isBrushAction(action) || actionKindOf(action) == kDecal) {
-        std::unique_ptr<AbstractDataView> view = DataViewRegistry::createView(action);
-        if (view) {
-            if (d->toolView.isNull() || typeid(*view) != typeid(*d->toolView)) {
-                delete d->toolView.data();
-                d->toolView = view.release();
-                addWidget(CurrentTool, d->toolView);
-                d->toolView->addDataListener(
-                    std::make_unique<ToolDataViewListener>([this](const Object&) { updateSections(); }));
-            } else {
-                d->toolView->setData(action);
-            }
-            d->controller = createDataController(action);
-            connectSlotsByName(d->toolView, d->controller.get());
-        } else {
-            // No view is registered for the tool's class: nothing to show for it.
-            delete d->toolView.data();
-            d->controller.reset();
-        }
-    } else {
+    // Also null when no view is registered for the tool's class: nothing to show for it.
+    std::unique_ptr<AbstractDataView> view = isBrushAction(action) || actionKindOf(action) == kDecal
+                                                 ? DataViewRegistry::createView(action)
+                                                 : nullptr;
+    if (!view) {
         delete d->toolView.data();
         d->controller.reset();
+    } else {
+        if (d->toolView.isNull() || typeid(*view) != typeid(*d->toolView)) {
+            delete d->toolView.data();
+            d->toolView = view.release();
+            addWidget(CurrentTool, d->toolView);
+            d->toolView->addDataListener(
+                std::make_unique<ToolDataViewListener>([this](const Object&) { updateSections(); }));
+        } else {
+            d->toolView->setData(action);
+        }
+        d->controller = createDataController(action);
+        connectSlotsByName(d->toolView, d->controller.get());
     }
     updateSections();
 }
