@@ -68,18 +68,16 @@ void ComputationProgressBar::onProcessStateChanged(const QString& step, int stat
     // Steps of a process report under their own names; only the whole process counts here.
     if (!step.isEmpty())
         return;
-    if (state == static_cast<int>(ProcessState::Running)) {
+    if (state == static_cast<int>(ProcessState::Running))
         mode_ = SerialProcess;
-        if (bar_) {
-            bar_->setMaximum(kScale);
-            bar_->setValue(0);
-        }
-    } else if (state >= static_cast<int>(ProcessState::Canceled) && state <= static_cast<int>(ProcessState::Successed)) {
+    else if (state >= static_cast<int>(ProcessState::Canceled) && state <= static_cast<int>(ProcessState::Successed))
         mode_ = Idle;
-        if (bar_) {
-            bar_->setValue(0);
-            bar_->setMaximum(kScale);
-        }
+    else
+        return;
+    // Starting and ending both leave an empty bar of the usual scale.
+    if (bar_) {
+        bar_->setMaximum(kScale);
+        bar_->setValue(0);
     }
 }
 
