@@ -46,6 +46,8 @@ int32_t onMessage(int32_t kind, const void* payload, void* userData)
     return 0;
 }
 
+} // namespace
+
 // The mesh with one vertex per distinct (vertex, texture coordinates) pair of
 // its face corners: the unwrap cuts seams that a shared vertex cannot span.
 void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs)
@@ -92,8 +94,6 @@ void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs)
     std::copy(coords.begin(), coords.end(), mesh.mTextureCoords[0]);
     mesh.mNumUVComponents[0] = 2;
 }
-
-} // namespace
 
 int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report)
 {

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+struct aiMesh;
 struct aiScene;
 
 namespace Zdk {
@@ -23,6 +25,11 @@ struct AutoUnwrapReport {
 // Returns the number of meshes that got coordinates; a failed unwrap is
 // logged ("Auto unwrap failed") and leaves its meshes as they were.
 int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report = {});
+
+// Gives `mesh` the unwrap's coordinates, two floats per face corner in face
+// order: one vertex per distinct (vertex, coordinates) pair, its other
+// attributes copied along; a corner the unwrap gave up on gets the origin.
+void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs);
 
 // Makes every later import of a mesh file run the unwrap; an empty report
 // still unwraps. Uninstalled by installAutoUnwrap(false).

@@ -87,6 +87,55 @@ TEST(SceneAutoUnwrapTest, MeshWithoutUvsIsUnwrappedOrLeftIntactWithTheFailureLog
     }
 }
 
+// The unwrap's coordinates, as the unwrap hands them over, split vertices
+// where a seam runs and carry every other attribute along.
+TEST(SceneAutoUnwrapTest, CornerUvsSplitVerticesAlongSeamsAndKeepTheirAttributes)
+{
+    const auto scene = cubeScene();
+    aiMesh& mesh = *scene->mMeshes[0];
+    mesh.mColors[0] = new aiColor4D[8];
+    for (unsigned i = 0; i < 8; ++i)
+        mesh.mColors[0][i] = aiColor4D(float(i), 0.0f, 0.0f, 1.0f);
+    mesh.mTangents = new aiVector3D[8];
+    mesh.mBitangents = new aiVector3D[8];
+    // Each pair of triangles is one side of the cube, unfolded on its own:
+    // a vertex gets one coordinate per side it belongs to.
+    std::vector<float> uvs;
+    std::vector<unsigned> vertexOf;
+    for (unsigned f = 0; f < 12; ++f) {
+        for (unsigned c = 0; c < 3; ++c) {
+            const unsigned vertex = mesh.mFaces[f].mIndices[c];
+            vertexOf.push_back(vertex);
+            uvs.push_back(0.1f * float(vertex) + 0.05f);
+            uvs.push_back(0.1f * float(f / 2) + 0.05f);
+        }
+    }
+    // A corner the unwrap gave up on.
+    uvs[0] = uvs[1] = -1.0f;
+
+    applyCornerUvs(mesh, uvs);
+
+    // Six sides of four corners each.
+    EXPECT_EQ(mesh.mNumVertices, 24u);
+    EXPECT_EQ(mesh.mTangents, nullptr);
+    EXPECT_EQ(mesh.mBitangents, nullptr);
+    ASSERT_NE(mesh.mTextureCoords[0], nullptr);
+    EXPECT_EQ(mesh.mNumUVComponents[0], 2u);
+    for (unsigned f = 0, corner = 0; f < 12; ++f) {
+        for (unsigned c = 0; c < 3; ++c, ++corner) {
+            const unsigned index = mesh.mFaces[f].mIndices[c];
+            ASSERT_LT(index, mesh.mNumVertices);
+            const unsigned vertex = vertexOf[corner];
+            EXPECT_EQ(mesh.mVertices[index],
+                      aiVector3D(float(vertex & 1), float((vertex >> 1) & 1), float((vertex >> 2) & 1)));
+            EXPECT_EQ(mesh.mColors[0][index].r, float(vertex));
+            const aiVector3D expected = corner == 0 ? aiVector3D(0.0f, 0.0f, 0.0f)
+                                                    : aiVector3D(uvs[2 * corner], uvs[2 * corner + 1], 0.0f);
+            EXPECT_EQ(mesh.mTextureCoords[0][index], expected) << "corner " << corner;
+        }
+    }
+}
+
 TEST(SceneAutoUnwrapTest, MeshesThatHaveUvsAreLeftAlone)
 {
     const auto scene = cubeScene(true);
