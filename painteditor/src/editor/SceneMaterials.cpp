@@ -2,6 +2,7 @@
 
 #include "meshimport/AiSceneMaterialTable.h"
 #include "painteditor/seams/DocumentReaders.h"
+#include "painteditor/src/materialtextures/LoadSceneOnce.h"
 #include "painteditor/src/materialtextures/MaterialTexturesImport.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"
 #include "paintdata/Primitive.h"
@@ -11,7 +12,6 @@
 #include <assimp/scene.h>
 
 #include <QReadLocker>
-#include <QWriteLocker>
 
 #include <cstdint>
 #include <vector>
@@ -27,11 +27,7 @@ struct SceneMaterial {
 // Read under the lock, then released: the texture import takes the lock itself.
 std::vector<SceneMaterial> sceneMaterialsOf(ResourceScene& scene)
 {
-    {
-        QWriteLocker loading(scene.resourceLock());
-        if (!scene.isLoaded())
-            scene.load();
-    }
+    loadSceneOnce(scene);
     QReadLocker lock(scene.resourceLock());
     std::vector<SceneMaterial> materials;
     const aiScene* imported = scene.scene();

@@ -6,6 +6,7 @@
 #include "painteditor/SurfaceIsFilled.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/seams/ImageResourceFactory.h"
+#include "painteditor/src/materialtextures/LoadSceneOnce.h"
 #include "painteditor/src/materialtextures/ProjectResources.h"
 #include "painteditor/seams/SurfaceImageIO.h"
 #include "paintdata/DataChannelTypes.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QWriteLocker>
 
 #include <cstdint>
 #include <map>
@@ -295,11 +295,7 @@ private:
 
 void importMaterialTextures(const Object& material, ResourceScene& scene, IProjectResources& project, bool skipLayers)
 {
-    {
-        QWriteLocker loading(scene.resourceLock());
-        if (!scene.isLoaded())
-            scene.load();
-    }
+    loadSceneOnce(scene);
     // Held for the whole import: embedded textures are read in place.
     QReadLocker lock(scene.resourceLock());
     const aiScene* imported = scene.scene();

@@ -1,0 +1,16 @@
+#include "painteditor/src/materialtextures/LoadSceneOnce.h"
+
+#include "resources/scene/ResourceScene.h"
+
+#include <QWriteLocker>
+
+namespace Zdk {
+
+void loadSceneOnce(ResourceScene& scene)
+{
+    QWriteLocker loading(scene.resourceLock());
+    if (!scene.isLoaded())
+        scene.load();
+}
+
+} // namespace Zdk
