@@ -300,11 +300,12 @@ int runAtelion(int argc, char** argv)
     MattraEcosystem mattraEcosystem;
     if (parser.isStyleTools())
         styleManagement.createStyleMenu();
-    // The Python API runs JavaScript through it while it lives.
-    Plugins jsPlugins;
+    // The Python API runs JavaScript through it while it lives; without Python
+    // no QML engine is started for it.
+    std::optional<Plugins> jsPlugins;
     std::unique_ptr<PythonJsEvaluator> jsEvaluator;
     if (isRunTimeFeatureEnabled(Python))
-        jsEvaluator = std::make_unique<PythonJsEvaluator>(jsPlugins);
+        jsEvaluator = std::make_unique<PythonJsEvaluator>(jsPlugins.emplace());
     std::unique_ptr<DebugMenu> debugMenu;
     if (parser.isDebug())
         debugMenu = std::make_unique<DebugMenu>();
