@@ -5,15 +5,14 @@
 #include "app/SingletonHolder.h"
 #include "app/ThumbnailManagement.h"
 #include "app/seams/PreviewsManager.h"
+#include "app/tests/EventLoopWait.h"
 #include "ecs/World.h"
 #include "testing/IsolatedHome.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,18 +32,6 @@ protected:
         now = end;
         emit previews.thumbnailShelfGenerated();
     }
-    static bool waitUntil(const std::function<bool()>& condition, int milliseconds)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < milliseconds) {
-            QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return condition();
-    }
-
     std::int64_t now = 0;
     PreviewsManager_ previews;
     ThumbnailManagement indicator{&previews, [this] { return now; }};
@@ -103,7 +90,7 @@ TEST_F(ThumbnailManagementTest, LongGenerationShowsItAtItsEndInTheStatusBarUntil
 
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(waitUntil([&] { return !indicator.isIndicatorShown(); }, 3000));
+    EXPECT_TRUE(Testing::waitFor([&] { return !indicator.isIndicatorShown(); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_FALSE(activityShown());
 
@@ -112,7 +99,7 @@ TEST_F(ThumbnailManagementTest, LongGenerationShowsItAtItsEndInTheStatusBarUntil
     ASSERT_TRUE(indicator.isIndicatorShown());
     now = 10'600;
     emit previews.thumbnailShelfGeneration();
-    EXPECT_FALSE(waitUntil([&] { return !indicator.isIndicatorShown(); }, 1300));
+    EXPECT_FALSE(Testing::waitFor([&] { return !indicator.isIndicatorShown(); }, 1300));
 
     KxGuiApplicationHolder::destroy();
     SingletonHolder<ShortcutSettings_>::destroy();
