@@ -34,16 +34,6 @@ void DocumentEditor::destroyStateDocument()
     restorePending_ = false;
 }
 
-void DocumentEditor::onEditionTargetChanged(const EditionTarget&)
-{
-    // The state is read from the application state when it is stored.
-}
-
-void DocumentEditor::onSelectionChanged()
-{
-    // The texture-set settings panel that follows the selection is not part of this editor yet.
-}
-
 void DocumentEditor::onEditedStackChanged(const Object& stack)
 {
     storeState();
@@ -54,6 +44,8 @@ void DocumentEditor::onEditedStackChanged(const Object& stack)
         restorePending_ = shownStack_.isValid();
 }
 
+// The edited object is read from the application state when it is stored,
+// so changes of the edition target need no slot of their own.
 void DocumentEditor::storeState()
 {
     if (!stateDocument_ || shownStack_.isNull())

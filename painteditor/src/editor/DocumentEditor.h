@@ -10,7 +10,6 @@
 
 namespace Zdk {
 
-class EditionTarget;
 class KxPaintProject;
 class LayersStackStateDocument;
 
@@ -26,8 +25,6 @@ public:
     LayersStackStateDocument* stateDocument() const { return stateDocument_.get(); }
 
 public slots:
-    void onEditionTargetChanged(const Zdk::EditionTarget& target);
-    void onSelectionChanged();
     void onEditedStackChanged(const Zdk::Object& stack);
 
 private:

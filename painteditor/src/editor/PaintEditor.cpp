@@ -37,8 +37,6 @@ PaintEditor::PaintEditor(ecs::World* world, QMainWindow* mainWindow, UndoStacks 
     registerPaintDataClasses(*DataTypeRegistry::instance());
     KxAppState_* appState = KxAppState_::instance();
     connect(appState, &KxAppState_::editedStackChanged, documentEditor_, &DocumentEditor::onEditedStackChanged);
-    connect(appState, &KxAppState_::editionTargetChanged, documentEditor_, &DocumentEditor::onEditionTargetChanged);
-    connect(appState, &KxAppState_::selectionChanged, documentEditor_, &DocumentEditor::onSelectionChanged);
     if (KxCoreApplication_* core = KxCoreApplication_::instance()) {
         connect(core, &KxCoreApplication_::projectOpened, this, &PaintEditor::onProjectOpened);
         connect(core, &KxCoreApplication_::projectLoaded, this, &PaintEditor::onProjectLoaded);
