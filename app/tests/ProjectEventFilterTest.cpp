@@ -138,6 +138,7 @@ TEST_F(ProjectEventFilterTest, DropsThatAreNotForTheProjectGoOnToTheWindow)
     EXPECT_EQ(drop({QStringLiteral("robot.wmr"), QStringLiteral("head.fbx")}), QString()) << "two files";
     EXPECT_EQ(drop({QStringLiteral("notes.txt")}), QString());
     EXPECT_EQ(drop({QStringLiteral("archive.wmr.zip")}), QString());
+    EXPECT_EQ(drop({QStringLiteral("fbx")}), QString()) << "a name without a suffix";
 
     ASSERT_TRUE(core->newProject());
     ASSERT_TRUE(core->doAction(KxCoreApplication_::LOCK_PROJECT));
