@@ -40,13 +40,6 @@ using namespace Zdk;
 
 namespace {
 
-QImage filled(QColor color)
-{
-    QImage image(4, 4, QImage::Format_RGB888);
-    image.fill(color);
-    return image;
-}
-
 // What a texture set holds, as compared across a save and a reopen.
 struct TextureSet {
     std::uint64_t sceneUid;
@@ -94,8 +87,8 @@ protected:
     void writeGltf()
     {
         ASSERT_TRUE(writeFile(QStringLiteral("mesh/triangle.bin"), MeshImportTesting::triangleBuffer()));
-        ASSERT_TRUE(writeFile(QStringLiteral("mesh/base.png"), Testing::pngBytes(filled(QColor(200, 100, 50)))));
-        ASSERT_TRUE(writeFile(QStringLiteral("mesh/packed.png"), Testing::pngBytes(filled(QColor(0, 77, 203)))));
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/base.png"), Testing::pngBytes(QColor(200, 100, 50))));
+        ASSERT_TRUE(writeFile(QStringLiteral("mesh/packed.png"), Testing::pngBytes(QColor(0, 77, 203))));
         ASSERT_TRUE(writeFile(QStringLiteral("mesh/triangle.gltf"),
                               MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
     }
@@ -201,7 +194,7 @@ TEST_F(PaintEditorProjectTest, GltfProjectGetsItsTexturesAndKeepsThemThroughSave
 TEST_F(PaintEditorProjectTest, ObjWithTexturedMtlGivesTheBaseColour)
 {
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/textures/wood_albedo.png"),
-                          Testing::pngBytes(filled(QColor(120, 80, 40)))));
+                          Testing::pngBytes(QColor(120, 80, 40))));
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.mtl"), MeshImportTesting::mtlText()));
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.obj"), MeshImportTesting::objText()));
     newProjectOn(QStringLiteral("mesh/cube.obj"));
@@ -221,7 +214,7 @@ TEST_F(PaintEditorProjectTest, ReimportedMeshAddsTextureSetsForItsNewMaterialsOn
     const std::vector<TextureSet> before = textureSets();
     ASSERT_EQ(before.size(), 1u);
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/textures/wood_albedo.png"),
-                          Testing::pngBytes(filled(QColor(120, 80, 40)))));
+                          Testing::pngBytes(QColor(120, 80, 40))));
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.mtl"), MeshImportTesting::mtlText()));
     ASSERT_TRUE(writeFile(QStringLiteral("mesh/cube.obj"), MeshImportTesting::objText()));
 

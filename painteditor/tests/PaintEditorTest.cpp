@@ -16,7 +16,6 @@
 
 #include <QDataStream>
 #include <QFile>
-#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QUndoStack>
@@ -32,13 +31,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QImage filled(QColor color)
-{
-    QImage image(4, 4, QImage::Format_RGB888);
-    image.fill(color);
-    return image;
 }
 
 class PaintEditorTest : public Testing::DocumentTest {
@@ -71,8 +63,8 @@ protected:
     std::unique_ptr<ResourceScene> gltfScene()
     {
         EXPECT_TRUE(writeFile(path("triangle.bin"), MeshImportTesting::triangleBuffer()));
-        EXPECT_TRUE(writeFile(path("base.png"), Testing::pngBytes(filled(QColor(200, 100, 50)))));
-        EXPECT_TRUE(writeFile(path("packed.png"), Testing::pngBytes(filled(QColor(0, 77, 203)))));
+        EXPECT_TRUE(writeFile(path("base.png"), Testing::pngBytes(QColor(200, 100, 50))));
+        EXPECT_TRUE(writeFile(path("packed.png"), Testing::pngBytes(QColor(0, 77, 203))));
         EXPECT_TRUE(writeFile(path("triangle.gltf"), MeshImportTesting::gltfText("triangle.bin", "base.png", "packed.png")));
         const QUrl url = QUrl::fromLocalFile(path("triangle.gltf"));
         auto scene = std::make_unique<ResourceScene>(QStringLiteral("imported_scene"), url, nullptr);
