@@ -34,7 +34,8 @@ QList<T*> findResourcesByUrl(const FileUrl& url, int mode)
 }
 
 // Restores a resource from a stored version into the orphanage; null when
-// the URL has no version, no archive stores it or it cannot be created.
+// the URL has no version, there is no orphanage to keep it, no archive stores
+// it or it cannot be created.
 template<class T>
 T* loadStoredResource(const FileUrl& url)
 {
@@ -42,7 +43,10 @@ T* loadStoredResource(const FileUrl& url)
     ResourceOrphanage* orphanage = ResourceOrphanage::instance();
     if (version.isEmpty() || !orphanage)
         return nullptr;
+    // An orphanage whose fresh start failed has no context to restore into.
     ResourceContext* context = orphanage->context();
+    if (!context)
+        return nullptr;
     const FileUrl restoredUrl = FileUrl::fromContextName(context->fullName(), url.path(), version);
     if (const QList<T*> restored = findResourcesByUrl<T>(restoredUrl, 1); !restored.isEmpty())
         return restored.first();
