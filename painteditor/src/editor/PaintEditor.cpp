@@ -26,6 +26,16 @@
 
 namespace Zdk {
 
+namespace {
+
+KxPaintProject* openProject()
+{
+    const KxCoreApplication_* core = KxCoreApplication_::instance();
+    return core != nullptr ? core->project() : nullptr;
+}
+
+} // namespace
+
 PaintEditor::PaintEditor(ecs::World* world, QMainWindow* mainWindow, UndoStacks undoStacks, QObject* parent)
     : QObject(parent)
     , undoStacks_(std::move(undoStacks))
@@ -98,8 +108,7 @@ void PaintEditor::createMainWidget(QMainWindow* mainWindow)
 
 void PaintEditor::onProjectOpened()
 {
-    KxCoreApplication_* core = KxCoreApplication_::instance();
-    KxPaintProject* project = core != nullptr ? core->project() : nullptr;
+    KxPaintProject* project = openProject();
     if (project == nullptr)
         return;
     setDocument(std::make_unique<PaintDocument>(project));
@@ -108,9 +117,9 @@ void PaintEditor::onProjectOpened()
 
 void PaintEditor::onProjectLoaded()
 {
-    KxCoreApplication_* core = KxCoreApplication_::instance();
-    if (editionState_ && core != nullptr && core->project() != nullptr)
-        editionState_->enter(core->project());
+    KxPaintProject* project = openProject();
+    if (editionState_ && project != nullptr)
+        editionState_->enter(project);
 }
 
 void PaintEditor::setDocument(std::unique_ptr<PaintDocument> document)
@@ -132,10 +141,8 @@ void PaintEditor::setDocument(std::unique_ptr<PaintDocument> document)
 
 void PaintEditor::onProjectAboutToClose()
 {
-    if (editionState_) {
-        const KxCoreApplication_* core = KxCoreApplication_::instance();
-        editionState_->leave(core != nullptr ? core->project() : nullptr);
-    }
+    if (editionState_)
+        editionState_->leave(openProject());
     documentEditor_->destroyStateDocument();
     // Nothing may edit or save the document of a project that goes away.
     setDocument(nullptr);
@@ -151,8 +158,7 @@ void PaintEditor::onLoadLoadingOptions(const AbstractArchive& archive, ProjectLo
 
 void PaintEditor::onSceneLoaded(ResourceScene* scene)
 {
-    KxCoreApplication_* core = KxCoreApplication_::instance();
-    KxPaintProject* project = core != nullptr ? core->project() : nullptr;
+    KxPaintProject* project = openProject();
     if (scene == nullptr || project == nullptr || !document_)
         return;
     // Scripts must not edit a document whose texture sets are being made.
