@@ -121,8 +121,7 @@ bool HelpMenu::exportLogTo(const QString& destination)
     if (written)
         written = copyPath(log, destination, false);
     if (!written) {
-        KxGuiApplication_* gui = KxGuiApplication_::instance();
-        execMessageBox(4, gui != nullptr ? gui->mainWidget() : nullptr, QStringLiteral("export_log_error_message_box"),
+        execMessageBox(4, KxGuiApplication_::currentMainWidget(), QStringLiteral("export_log_error_message_box"),
                        tr("Export log"), tr("The log could not be written to %1.").arg(QDir::toNativeSeparators(destination)),
                        QMessageBox::Ok, QMessageBox::Ok);
     }

@@ -186,6 +186,12 @@ KxGuiApplication_* KxGuiApplication_::instance()
     return KxGuiApplicationHolder::instance();
 }
 
+QWidget* KxGuiApplication_::currentMainWidget()
+{
+    const KxGuiApplication_* gui = instance();
+    return gui != nullptr ? gui->mainWidget() : nullptr;
+}
+
 QString KxGuiApplication_::applicationDisplayName()
 {
     return QStringLiteral("Mattra 3D Tintor");

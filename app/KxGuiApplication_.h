@@ -39,6 +39,8 @@ public:
     ~KxGuiApplication_() override;
 
     static KxGuiApplication_* instance();
+    // The running application's main widget, the parent of its dialogs; null without one.
+    static QWidget* currentMainWidget();
     static QString applicationDisplayName();
 
     QMainWindow* mainWindow() const;

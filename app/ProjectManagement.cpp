@@ -28,12 +28,6 @@ const QString kOlderRecentFilesKey = QStringLiteral("project_management/recent_f
 const QString kLoadFolderKey = QStringLiteral("project_management/project_file_location/load");
 const QString kSaveFolderKey = QStringLiteral("project_management/project_file_location/save");
 
-QWidget* mainWidget()
-{
-    KxGuiApplication_* gui = KxGuiApplication_::instance();
-    return gui != nullptr ? gui->mainWidget() : nullptr;
-}
-
 QString translated(const char* text)
 {
     return QCoreApplication::translate("Zdk::ProjectManagement::Impl_", text);
@@ -79,7 +73,7 @@ ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool
     }, true);
     shortcut(quitAction, QKeySequence::Quit, "Quit application");
 
-    moreSaveOptionsMenu = new QMenu(ProjectManagement::tr("More save options"), mainWidget());
+    moreSaveOptionsMenu = new QMenu(ProjectManagement::tr("More save options"), KxGuiApplication_::currentMainWidget());
     moreSaveOptionsMenu->menuAction()->setObjectName(QStringLiteral("MORE_SAVE_OPTIONS"));
     moreSaveOptionsMenu->menuAction()->setEnabled(false);
     moreSaveOptionsMenu->addAction(compactAction);
@@ -89,7 +83,7 @@ ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool
     projectActions = {closeAction, saveAction, moreSaveOptionsMenu->menuAction(), compactAction, saveAsAction, copyAction,
                       oldAction};
 
-    recentFilesMenu = new QMenu(ProjectManagement::tr("Recent Files"), mainWidget());
+    recentFilesMenu = new QMenu(ProjectManagement::tr("Recent Files"), KxGuiApplication_::currentMainWidget());
     recentFilesMenu->setObjectName(QStringLiteral("recent_files_menu"));
     for (int index = 0; index < kRecentFileCount; ++index) {
         auto* action = new QAction(this);
@@ -179,7 +173,7 @@ void ProjectManagement::Impl_::newProject(const QUrl& mesh_url)
     KxCoreApplication_* application = core();
     if (application == nullptr)
         return;
-    NewProjectDialog dialog(mesh_url.isValid() ? mesh_url.toLocalFile() : QString(), mainWidget());
+    NewProjectDialog dialog(mesh_url.isValid() ? mesh_url.toLocalFile() : QString(), KxGuiApplication_::currentMainWidget());
     if (dialog.exec() != QDialog::Accepted || !closeProject())
         return;
     // The chosen mesh travels in the creation settings: the mesh import reads
@@ -209,7 +203,7 @@ bool ProjectManagement::Impl_::askToSaveChanges(QMessageBox::StandardButtons but
 {
     QStringList names;
     core()->isProjectModified(&names);
-    QMessageBox box(QMessageBox::Question, QString(), translated("The project has been modified."), buttons, mainWidget());
+    QMessageBox box(QMessageBox::Question, QString(), translated("The project has been modified."), buttons, KxGuiApplication_::currentMainWidget());
     box.setObjectName(QStringLiteral("kxpaint_project_modified_message_box"));
     box.setInformativeText(translated("Do you want to save your changes?"));
     box.setDefaultButton(QMessageBox::Save);
@@ -231,7 +225,7 @@ QString ProjectManagement::Impl_::chooseSavePath()
     QSettings settings;
     const QString folder =
         settings.value(kSaveFolderKey, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
-    const QString chosen = QFileDialog::getSaveFileName(mainWidget(), translated("Save project"), folder,
+    const QString chosen = QFileDialog::getSaveFileName(KxGuiApplication_::currentMainWidget(), translated("Save project"), folder,
                                                         QStringLiteral("*.%1").arg(kProjectSuffix));
     if (chosen.isEmpty())
         return {};
@@ -305,7 +299,7 @@ void ProjectManagement::Impl_::openProject()
     const QString folder =
         settings.value(kLoadFolderKey, QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0))
             .toString();
-    const QString path = QFileDialog::getOpenFileName(mainWidget(), translated("Open project"), folder,
+    const QString path = QFileDialog::getOpenFileName(KxGuiApplication_::currentMainWidget(), translated("Open project"), folder,
                                                       QStringLiteral("*.toc *.%1").arg(kProjectSuffix));
     if (path.isEmpty())
         return;
@@ -407,7 +401,7 @@ bool ProjectManagement::canClose(QCloseEvent*)
     KxCoreApplication_* application = d->core();
     if (application != nullptr && (application->serialQueue()->currentBlockedFeatures() & 1) != 0) {
         QMessageBox box(QMessageBox::Warning, QString(), tr("Background processes are still running"),
-                        QMessageBox::Close | QMessageBox::Cancel, mainWidget());
+                        QMessageBox::Close | QMessageBox::Cancel, KxGuiApplication_::currentMainWidget());
         box.setObjectName(QStringLiteral("kxpaint_process_running_message_box"));
         box.setInformativeText(tr("The app will likely become unstable if you close it now."));
         box.setDefaultButton(QMessageBox::Cancel);

@@ -217,8 +217,7 @@ void StyleManagement::createStyleMenu()
 
 void StyleManagement::onOpenStyleSheet()
 {
-    KxGuiApplication_* gui = KxGuiApplication_::instance();
-    const QString chosen = fileDialogFunctions().openFile(gui != nullptr ? gui->mainWidget() : nullptr,
+    const QString chosen = fileDialogFunctions().openFile(KxGuiApplication_::currentMainWidget(),
                                                           tr("Select StyleSheet"), styleSheetPath(),
                                                           tr("Qt Style Sheet (*.qss)"));
     if (chosen.isEmpty())

@@ -93,8 +93,7 @@ OnboardingPanel* showPanel(const PanelKind& kind, const QString& language)
         },
         Qt::DirectConnection);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QWidget::close);
-    KxGuiApplication_* gui = KxGuiApplication_::instance();
-    panel->showOver(gui != nullptr ? gui->mainWidget() : nullptr);
+    panel->showOver(KxGuiApplication_::currentMainWidget());
     disableMenuBarWhileAlive(panel);
     return panel;
 }
@@ -251,8 +250,7 @@ void WelcomeScreenPlugin::showWelcomeScreen(bool force)
     const bool dontDisplay = QSettings().value(key, false).toBool();
     if (dontDisplay && !force)
         return;
-    KxGuiApplication_* gui = KxGuiApplication_::instance();
-    WelcomeScreen screen(gui != nullptr ? gui->mainWidget() : nullptr, projectManagement_.data(), dontDisplay);
+    WelcomeScreen screen(KxGuiApplication_::currentMainWidget(), projectManagement_.data(), dontDisplay);
     screen.exec();
     QSettings().setValue(key, screen.dontDisplayAgain());
 }

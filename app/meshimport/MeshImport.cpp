@@ -41,12 +41,6 @@ QString translated(const char* text)
     return QCoreApplication::translate("Zdk::MeshImport", text);
 }
 
-QWidget* mainWidget()
-{
-    const KxGuiApplication_* gui = KxGuiApplication_::instance();
-    return gui != nullptr ? gui->mainWidget() : nullptr;
-}
-
 // Swallows every close request of the object it watches.
 class ForbidCloseEventFilter : public QObject {
 public:
@@ -486,7 +480,7 @@ void MeshImport::onProjectLock()
     if (!d->pendingScene)
         return;
     delete d->lockMessageBox;
-    auto* box = new QMessageBox(mainWidget());
+    auto* box = new QMessageBox(KxGuiApplication_::currentMainWidget());
     d->lockMessageBox = box;
     box->setObjectName(QStringLiteral("kxpaint_mesh_import_watcher_message_box"));
     box->installEventFilter(new ForbidCloseEventFilter(box));
@@ -516,7 +510,7 @@ void MeshImport::Impl::editMeshSettings(const QUrl& preselected)
                                  strokesCanBePreserved,
                                  scene != nullptr && scene->metaData(SceneMetaData::kImportCameras).toBool(),
                                  values.meshScale, values.physicalSizeDefault, values.colorManagement,
-                                 usdImportSettingsOf(scene), mainWidget());
+                                 usdImportSettingsOf(scene), KxGuiApplication_::currentMainWidget());
     loadProjectSettings(*project);
     addProjectSettings(dialog, values.workflow);
     if (dialog.exec() != QDialog::Accepted)

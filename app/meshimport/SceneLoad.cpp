@@ -22,15 +22,9 @@ QString translated(const char* text)
     return QCoreApplication::translate("Zdk::MeshImport", text);
 }
 
-QWidget* mainWidget()
-{
-    const KxGuiApplication_* gui = KxGuiApplication_::instance();
-    return gui != nullptr ? gui->mainWidget() : nullptr;
-}
-
 void showAutoUnwrapMessage(const QString& text)
 {
-    QMessageBox box(mainWidget());
+    QMessageBox box(KxGuiApplication_::currentMainWidget());
     box.setObjectName(QStringLiteral("autounwrap_user_message_box"));
     box.setText(text);
     QPushButton* button = box.addButton(QObject::tr("Continue"), QMessageBox::AcceptRole);
@@ -46,7 +40,7 @@ public:
         : QObject(owner)
         , mode_(mode)
         , scene_(scene.weakRef())
-        , dialog_(new WaitDialog(translated("Loading scene ..."), mainWidget()))
+        , dialog_(new WaitDialog(translated("Loading scene ..."), KxGuiApplication_::currentMainWidget()))
     {
         if (const KxGuiApplication_* gui = KxGuiApplication_::instance(); gui != nullptr && gui->mainWindow() != nullptr) {
             QMainWindow* window = gui->mainWindow();
