@@ -10,7 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev
+  xvfb xauth mesa-utils libgl1-mesa-dri libgl-dev libegl-dev glslang-tools
   # Qt 5
   qtbase5-dev qtbase5-private-dev qtdeclarative5-dev libqt5svg5-dev libqt5opengl5-dev
   # libraries
