@@ -48,7 +48,9 @@ void streamCopy(std::uint8_t* destination, const std::uint8_t* source, std::size
 
 ParallelCopyPlan planParallelCopy(std::size_t byteCount, int threadCount)
 {
-    const auto threads = std::size_t(std::max(threadCount, 1));
+    if (byteCount < kParallelCopyMinimum || threadCount < 2)
+        return {};
+    const auto threads = std::size_t(threadCount);
     std::size_t blocks = std::max<std::size_t>({byteCount >> 24, std::min(threads, byteCount >> 22), 2});
     if (blocks > threads && blocks < 2 * threads)
         blocks = threads;
@@ -57,8 +59,11 @@ ParallelCopyPlan planParallelCopy(std::size_t byteCount, int threadCount)
 
 void parallelMemcpy(void* destination, const void* source, std::size_t byteCount)
 {
-    if (byteCount == 0)
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    if (planParallelCopy(byteCount, threads).blockCount == 0) {
+        std::memcpy(destination, source, byteCount);
         return;
+    }
     auto* to = static_cast<std::uint8_t*>(destination);
     const auto* from = static_cast<const std::uint8_t*>(source);
 
@@ -72,8 +77,8 @@ void parallelMemcpy(void* destination, const void* source, std::size_t byteCount
     from += head;
     const std::size_t bodyCount = byteCount - head;
 
-    const ParallelCopyPlan plan = planParallelCopy(bodyCount, QThreadPool::globalInstance()->maxThreadCount());
-    if (plan.blockSize > 0) {
+    const ParallelCopyPlan plan = planParallelCopy(bodyCount, threads);
+    if (plan.blockCount > 0) {
         std::vector<std::size_t> blocks(plan.blockCount);
         std::iota(blocks.begin(), blocks.end(), std::size_t(0));
         QtConcurrent::blockingMap(blocks, [&](std::size_t block) {

@@ -20,20 +20,21 @@ TEST(ParallelCopyPlanTest, BlocksFollowSixteenMebibyteUnitsSpreadAndCappedByTheT
         std::size_t blockSize;
     };
     const Case cases[] = {
-        {100, 8, 2, 0},                    // below 128 bytes everything is tail
-        {128, 8, 2, 64},
-        {1000, 8, 2, 448},
+        {0, 8, 0, 0},                      // below 16 MiB one memcpy beats waking threads
+        {1000, 8, 0, 0},
+        {16 * MiB - 1, 16, 0, 0},
+        {16 * MiB, 16, 4, 4 * MiB},        // 4 units of 4 MiB
         {160 * MiB, 8, 8, 20 * MiB},       // 10 units, capped at 8 threads
         {320 * MiB, 8, 20, 16 * MiB},      // 20 units: twice the threads, not capped
         {48 * MiB + 100, 16, 12, (48 * MiB + 100) / 12 / 64 * 64},
-        {64 * MiB, 16, 16, 4 * MiB},      // 4 units, spread over every thread
-        {8 * MiB, 16, 2, 4 * MiB},
-        {64 * MiB, 0, 4, 16 * MiB},        // a pool reporting no thread still copies
+        {64 * MiB, 16, 16, 4 * MiB},       // 16 units, spread over every thread
+        {64 * MiB, 1, 0, 0},               // one thread gains nothing over the caller
+        {64 * MiB, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const Zdk::ParallelCopyPlan plan = Zdk::planParallelCopy(c.bytes, c.threads);
-        EXPECT_EQ(plan.blockCount, c.blocks) << c.bytes;
-        EXPECT_EQ(plan.blockSize, c.blockSize) << c.bytes;
+        EXPECT_EQ(plan.blockCount, c.blocks) << c.bytes << " bytes, " << c.threads << " threads";
+        EXPECT_EQ(plan.blockSize, c.blockSize) << c.bytes << " bytes, " << c.threads << " threads";
         EXPECT_LE(plan.blockCount * plan.blockSize, c.bytes);
     }
 }
@@ -44,7 +45,7 @@ TEST(ParallelCopyPlanTest, BlocksFollowSixteenMebibyteUnitsSpreadAndCappedByTheT
 TEST(ParallelMemcpyTest, EqualsAPlainCopyForOddSizesAndAlignments)
 {
     constexpr std::size_t kGuard = 64;
-    const std::size_t sizes[] = {0, 1, 15, 63, 64, 127, 128, 1000, 4097, (1u << 20) + 13, (33u << 20) + 77};
+    const std::size_t sizes[] = {0, 1, 15, 63, 64, 127, 128, 1000, 4097, (1u << 20) + 13, (16u << 20) + 10, (33u << 20) + 77};
     std::mt19937 random(42);
     std::vector<std::uint8_t> source((33u << 20) + 77 + 2 * kGuard);
     for (auto& byte : source)
