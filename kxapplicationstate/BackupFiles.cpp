@@ -1,10 +1,10 @@
 #include "kxapplicationstate/BackupFiles.h"
 
-#include <QFile>
+#include "zdkqt/DurableFiles.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace Zdk {
@@ -42,10 +42,18 @@ QString backupFilePath(const QString& path, bool useFileTime)
 QString moveIntoPlace(const QString& tmp, const QString& target)
 {
     const QString backup = backupFilePath(target, true);
-    if (!QFile::rename(target, backup))
+    // The backup is a second name of the previous file, so that the project
+    // file is never missing. Where the file system has no hard links the file
+    // is renamed instead, and until the new one is in place only the backup
+    // holds the project.
+    const bool linked = linkFile(target, backup);
+    if (!linked && !renameFile(target, backup))
         throw moveError(target, backup);
-    if (!QFile::rename(tmp, target)) {
-        QFile::rename(backup, target);
+    if (!publishFile(tmp, target)) {
+        if (linked)
+            removeFile(backup);
+        else
+            renameFile(backup, target);
         throw moveError(tmp, target);
     }
     return backup;
@@ -53,9 +61,7 @@ QString moveIntoPlace(const QString& tmp, const QString& target)
 
 void replaceFile(const QString& from, const QString& to)
 {
-    // rename(2) swaps the name over atomically: readers see the old file or
-    // the new one, never a missing or partial one.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (!publishFile(from, to))
         throw moveError(from, to);
 }
 

@@ -1,6 +1,7 @@
 // Saving a paint project. Every save writes a new archive file beside its
-// target and moves it into place only once it is complete, so the previous
-// file survives any failure while writing.
+// target, syncs it and only then moves it into place, so the previous file
+// survives any failure while writing, and a crash or power cut at any moment
+// leaves the previous or the new version whole.
 #include "kxapplicationstate/ApplicationLog.h"
 #include "kxapplicationstate/BackupFiles.h"
 #include "kxapplicationstate/KxPaintProjectImpl.h"
@@ -8,6 +9,7 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/preset/ResourceList.h"
+#include "zdkqt/DurableFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,10 +117,9 @@ void KxPaintProject::Impl_::saveCopy(const QString& path, SaveMode mode)
                                               .arg(current)
                                               .arg(fullSaveRequired ? 1 : 0));
                 mode = FULL;
-            } else if (!QFile::copy(current, path)) {
+            } else if (!copyFileContent(current, path)) {
                 // Writing only the changed documents into an empty file would
                 // lose every other one.
-                QFile::remove(path);
                 throw save_document_error(text(QStringLiteral("failed to copy '%1' to '%2'").arg(current, path)));
             }
         }
@@ -191,8 +192,9 @@ void KxPaintProject::Impl_::writeProject(const QString& target, SaveMode mode)
                     backupHandler(backup);
                 } catch (...) {
                 }
-            } else {
-                QFile::remove(backup);
+            } else if (!retireFile(backup)) {
+                AppLog::warning(kChannel, QCoreApplication::translate("Zdk::KxPaintProject", "The previous version of the project was kept at '%1'")
+                                              .arg(backup));
             }
         }
     } catch (const save_document_error&) {

@@ -3,6 +3,7 @@
 #include "paintdata/archive/ArchiveLog.h"
 #include "paintdata/archive/ArchiveUrls.h"
 #include "paintdata/archive/Hdf5Container.h"
+#include "zdkqt/DurableFiles.h"
 #include "zdkqt/FileOperations.h"
 #include "zdkqt/QIODevice_AlignedBuffer.h"
 
@@ -59,7 +60,10 @@ Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode)
 Hdf5Archive::~Hdf5Archive()
 {
     QMutexLocker locker(&hdf5::hdf5Mutex());
+    const bool writing = hdf5::isOpenForWriting(state_->file);
     hdf5::closeFile(std::exchange(state_->file, -1));
+    if (writing)
+        reportFileStep(FileStep::Write, localPath());
 }
 
 QString Hdf5Archive::localPath() const
@@ -148,7 +152,10 @@ bool Hdf5Archive::closeDevice(QIODevice* device) const
     if (!entry || entry->writePath.isEmpty())
         return true;
     QMutexLocker locker(&hdf5::hdf5Mutex());
-    return state_->file >= 0 && hdf5::writeDataset(state_->file, entry->writePath, entry->bytes());
+    if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes()))
+        return false;
+    reportFileStep(FileStep::Write, localPath());
+    return true;
 }
 
 void Hdf5Archive::clear_()
