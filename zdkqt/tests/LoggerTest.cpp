@@ -20,11 +20,16 @@ Logger::Callback recordInto(std::vector<Delivery>& out)
 
 } // namespace
 
-TEST(Logger, WithoutCallbackDropsMessagesQuietly)
+// Messages written before a callback exists are dropped, not kept for it.
+TEST(Logger, MessagesWithoutCallbackAreDroppedNotDeliveredLater)
 {
+    std::vector<Delivery> got;
     Logger logger;
     logger.warning("ctx") << "lost " << 42;
-    SUCCEED();
+    logger.setCallback(recordInto(got));
+    logger.info("ctx") << "kept";
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], Delivery(Logger::Info, "ctx", "kept"));
 }
 
 TEST(Logger, StreamedPiecesArriveAsOneMessage)
