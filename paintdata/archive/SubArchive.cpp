@@ -1,8 +1,9 @@
 #include "paintdata/archive/SubArchive.h"
 
 #include "paintdata/archive/ArchiveUrls.h"
-#include "zdkqt/DebugStreams.h"
 #include "zdkqt/UrlConversion.h"
+
+#include <stdexcept>
 
 namespace Zdk {
 
@@ -70,7 +71,7 @@ bool SubArchive::closeDevice(QIODevice* device) const
 
 void SubArchive::clear_()
 {
-    dbgError(QStringLiteral("SubArchive")).noquote() << "SubArchive::clear_ NOT IMPLEMENTED";
+    throw std::logic_error("A sub-archive cannot be cleared: its entries belong to its parent archive");
 }
 
 bool SubArchive::isLocationReadOnly(const QUrl& url) const

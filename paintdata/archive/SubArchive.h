@@ -31,7 +31,9 @@ protected:
     bool entryExists(const QUrl& url) const override;
     QIODevice* openEntry(const QUrl& url, QIODevice::OpenMode mode) const override;
     bool closeDevice(QIODevice* device) const override;
-    // Not provided: only logged.
+    // Throws std::logic_error: the entries belong to the parent, whose
+    // interface can only clear everything, so clearing is refused rather than
+    // reported as done.
     void clear_() override;
     bool isLocationReadOnly(const QUrl& url) const override;
 

@@ -316,9 +316,8 @@ TEST_F(SubArchiveTest, MapsSharedEntriesToTheParent)
     EXPECT_EQ(readEntry(project, relative("presets/p/new.bin")), QByteArray("new"));
     EXPECT_EQ(AbstractArchive::findArchive(QUrl(QStringLiteral("memory:/project/presets/p/doc.bin"))), &preset);
 
-    MessageCapture capture;
-    preset.clear();
-    EXPECT_TRUE(capture.contains(QStringLiteral("SubArchive::clear_ NOT IMPLEMENTED")));
+    // Clearing is refused where the caller sees it, and removes nothing.
+    EXPECT_THROW(preset.clear(), std::logic_error);
     EXPECT_TRUE(project.containsPath(relative("presets/p/doc.bin")));
 }
 
