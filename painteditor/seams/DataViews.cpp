@@ -1,11 +1,9 @@
 #include "painteditor/seams/DataViews.h"
 
 #include "kxapplicationstate/KxAppState_.h"
+#include "paintdata/DataException.h"
 #include "paintdata/DataType.h"
-#include "paintdata/Primitive.h"
 #include "paintdata/undo/DataEditController.h"
-
-#include <QVector>
 
 #include <utility>
 
@@ -83,15 +81,14 @@ DataController::DataController(Object data, QObject* parent)
 {
 }
 
-void DataController::on_primitiveChangeRequested(const QString& member, const QVariant& value)
+void DataController::on_set_object_primitive_requested(const Object& object, const QString& field,
+                                                       const Primitive& value)
 {
-    if (data_.isNull())
-        return;
-    DataEditController controller(KxAppState_::instance()->undoStackFor(data_));
-    if (value.userType() == QMetaType::Bool)
-        controller.setObjectPrimitive(data_, member, Primitive(value.toBool()));
-    else if (value.userType() == QMetaType::Float || value.userType() == QMetaType::Double)
-        controller.setObjectPrimitive(data_, member, Primitive(value.toFloat()));
+    // The undo layer drops a step that fails; the view must hear of it instead.
+    if (object.getPrimitive(field.toStdString()).type() != value.type())
+        throw DataException("DataPrimitive: type mismatch");
+    DataEditController controller(KxAppState_::instance()->undoStackFor(object));
+    controller.setObjectPrimitive(object, field, value);
 }
 
 std::unique_ptr<QObject> createDataController(const Object& data, QObject* parent)

@@ -5,9 +5,9 @@
 // that applies a view's requests as undoable commands.
 #include "painteditor/src/widgets/DataViewListener.h"
 #include "paintdata/Object.h"
+#include "paintdata/Primitive.h"
 
 #include <QObject>
-#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -30,7 +30,9 @@ public:
     void addDataListener(std::unique_ptr<DataViewListener> listener);
 
 signals:
-    void primitiveChangeRequested(const QString& member, const QVariant& value);
+    // The value keeps the member's own primitive type; the controller's slot
+    // of the same name with "on_" in front applies it.
+    void set_object_primitive_requested(const Zdk::Object& object, const QString& field, const Zdk::Primitive& value);
 
 protected:
     virtual void refresh() {}
@@ -59,7 +61,10 @@ public:
     Object data() const { return data_; }
 
 public slots:
-    void on_primitiveChangeRequested(const QString& member, const QVariant& value);
+    // An undoable change on the object's undo stack; a value of another type
+    // than the member's, or an unknown member, throws the data model's
+    // DataException to the emitter.
+    void on_set_object_primitive_requested(const Zdk::Object& object, const QString& field, const Zdk::Primitive& value);
 
 private:
     Object data_;

@@ -3,6 +3,7 @@
 #include "kxapplicationstate/KxAppState_.h"
 #include "painteditor/seams/DataViews.h"
 #include "painteditor/seams/LegacyEditionTarget.h"
+#include "paintdata/DataException.h"
 #include "paintdata/DataTypeRegistry.h"
 #include "paintdata/PaintDataRegistration.h"
 #include "paintdata/Primitive.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zdk {
@@ -230,12 +232,30 @@ TEST_F(PaintEditorToolBarTest, ToolViewIsReusedForTheSameViewClassAndReplacedOth
     EXPECT_TRUE(toolbar.sectionWidgets(PaintEditorToolBar::CurrentTool).isEmpty());
 }
 
+// Every kind of primitive reaches the tool, not only booleans and floats; a
+// request the member cannot take fails where the view sees it.
 TEST_F(PaintEditorToolBarTest, ToolViewRequestsReachTheToolThroughItsController)
 {
     const Object action = brushAction("DataActionPaint", "DataEmitterStroke");
     edit(action);
     ASSERT_NE(toolbar.toolView(), nullptr);
-    emit toolbar.toolView()->primitiveChangeRequested(QStringLiteral("opacity"), 0.25);
+    const std::pair<const char*, Primitive> requests[] = {
+        {"opacity", Primitive(0.25f)},
+        {"enabled", Primitive(true)},
+        {"tags", Primitive(std::uint32_t(7))},
+        {"channelTypes", Primitive(std::uint64_t(1) << 40)},
+        {"projSamplingWrap", Primitive(PaintData::EnumBase{2})},
+    };
+    for (const auto& [member, value] : requests) {
+        emit toolbar.toolView()->set_object_primitive_requested(action, QString::fromLatin1(member), value);
+        EXPECT_EQ(action.getPrimitive(member), value) << member;
+    }
+    EXPECT_THROW(emit toolbar.toolView()->set_object_primitive_requested(action, QStringLiteral("opacity"),
+                                                                        Primitive(std::int32_t(1))),
+                 DataException);
+    EXPECT_THROW(emit toolbar.toolView()->set_object_primitive_requested(action, QStringLiteral("noSuchMember"),
+                                                                        Primitive(0.5f)),
+                 DataException);
     EXPECT_FLOAT_EQ(action.getPrimitive("opacity").asFloat(), 0.25f);
 }
 
