@@ -41,50 +41,26 @@ std::unique_ptr<aiScene> cubeScene(bool withUvs = false)
     return scene;
 }
 
-// The unwrapping library may lack its unwrap in a build: then the failure is
-// reported and the mesh stays as it was; otherwise the mesh gets coordinates
-// in the unit square and keeps its shape.
-TEST(SceneAutoUnwrapTest, MeshWithoutUvsIsUnwrappedOrLeftIntactWithTheFailureLogged)
+// The unwrapping library of this build cuts no seams and packs nothing, so
+// every unwrap fails: the failure is reported and the mesh stays as it was.
+// This test pins that answer and goes when the library's unwrap lands.
+TEST(SceneAutoUnwrapTest, UnwrapNotInThisBuildFailsLoggedAndLeavesTheMeshIntact)
 {
     const auto scene = cubeScene();
-    std::vector<aiVector3D> cornersBefore;
-    for (unsigned f = 0; f < 12; ++f)
-        for (unsigned c = 0; c < 3; ++c)
-            cornersBefore.push_back(scene->mMeshes[0]->mVertices[scene->mMeshes[0]->mFaces[f].mIndices[c]]);
     QStringList errors;
     const AppLog::Sink previous = AppLog::setSink([&](AppLog::Severity severity, const QString&, const QString& text) {
         if (severity == AppLog::Error)
             errors << text;
     });
-    float progress = 0.0f;
-    AutoUnwrapReport report;
-    report.progress = [&](const QString&, float done) { progress = std::max(progress, done); };
-    const int unwrapped = unwrapMeshesWithoutUvs(*scene, report);
+    const int unwrapped = unwrapMeshesWithoutUvs(*scene);
     AppLog::setSink(previous);
 
+    EXPECT_EQ(unwrapped, 0);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Auto unwrap failed")});
     const aiMesh& mesh = *scene->mMeshes[0];
-    ASSERT_EQ(mesh.mNumFaces, 12u);
-    if (unwrapped == 0) {
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Auto unwrap failed")});
-        EXPECT_EQ(mesh.mTextureCoords[0], nullptr);
-        EXPECT_EQ(mesh.mNumVertices, 8u);
-        return;
-    }
-    EXPECT_EQ(unwrapped, 1);
-    EXPECT_TRUE(errors.isEmpty());
-    EXPECT_GE(progress, 1.0f);
-    ASSERT_NE(mesh.mTextureCoords[0], nullptr);
-    // Seams split shared corners: a closed cube cannot unfold without them.
-    EXPECT_GT(mesh.mNumVertices, 8u);
-    for (unsigned f = 0, corner = 0; f < 12; ++f) {
-        for (unsigned c = 0; c < 3; ++c, ++corner) {
-            const unsigned index = mesh.mFaces[f].mIndices[c];
-            ASSERT_LT(index, mesh.mNumVertices);
-            EXPECT_EQ(mesh.mVertices[index], cornersBefore[corner]);
-            const aiVector3D& uv = mesh.mTextureCoords[0][index];
-            EXPECT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f);
-        }
-    }
+    EXPECT_EQ(mesh.mTextureCoords[0], nullptr);
+    EXPECT_EQ(mesh.mNumVertices, 8u);
+    EXPECT_EQ(mesh.mNumFaces, 12u);
 }
 
 // The unwrap's coordinates, as the unwrap hands them over, split vertices
