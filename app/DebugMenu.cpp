@@ -1,6 +1,11 @@
 #include "app/DebugMenu.h"
 
 #include "app/KxGuiApplication_.h"
+#include "dataviews/XMLDocumentDumper.h"
+#include "kxapplicationstate/KxAppState_.h"
+#include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/KxPaintProject.h"
+#include "paintdata/archive/AbstractArchive.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -27,8 +32,8 @@ DebugMenu::DebugMenu()
     });
     connect(add(tr("Save UI state...")), &QAction::triggered, this, &DebugMenu::onSaveMainWindowUIState);
     connect(add(tr("Dump project")), &QAction::triggered, this, &DebugMenu::onDumpProject);
-    // Connected by the renderer's service when it exists.
-    add(tr("Dump iRay scene"));
+    // "Dump iRay scene" belongs to the Iray service, which this build does not
+    // have: the entry would do nothing, so it is not offered.
 }
 
 DebugMenu::~DebugMenu()
@@ -49,9 +54,20 @@ void DebugMenu::onSaveMainWindowUIState()
     KxGuiApplication_::instance()->kxMainWindow()->exportUIStates(folder);
 }
 
-// Nothing to dump until the paint document model exists.
 void DebugMenu::onDumpProject()
 {
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    KxPaintProject* project = core != nullptr ? core->project() : nullptr;
+    const Object document = KxAppState_::instance()->document();
+    if (project == nullptr || project->archive() == nullptr || document.isNull())
+        return;
+    // A project that lives in memory has no file to dump beside; without this
+    // check the dump would land in the working folder.
+    const QString path = project->archive()->url().toLocalFile();
+    if (path.isEmpty())
+        return;
+    XMLDocumentDumper dumper(path);
+    document.accept(dumper);
 }
 
 } // namespace Zdk

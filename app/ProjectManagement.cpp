@@ -35,7 +35,7 @@ QString translated(const char* text)
 
 } // namespace
 
-ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool debug)
+ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault)
     : QObject(owner_)
     , owner(owner_)
     , useDefaultProject(useDefault)
@@ -66,7 +66,6 @@ ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool
     shortcut(saveAsAction, QKeySequence::SaveAs, "Save as project");
     QAction* compactAction = makeAction("Save and reduce file size", "SAVE_COMPACT_PROJECT", &Impl_::saveCompactProject, false);
     QAction* copyAction = makeAction("Save as copy...", "SAVE_AS_PROJECT_COPY", &Impl_::saveAsProjectCopy, false);
-    QAction* oldAction = makeAction("Save as old project...", "SAVE_AS_OLD_PROJECT", &Impl_::saveAsOldProject, false);
     QAction* quitAction = makeAction("Quit", "QUIT", [] {
         if (KxGuiApplication_* application = KxGuiApplication_::instance())
             application->quit();
@@ -78,10 +77,9 @@ ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool
     moreSaveOptionsMenu->menuAction()->setEnabled(false);
     moreSaveOptionsMenu->addAction(compactAction);
     moreSaveOptionsMenu->addAction(copyAction);
-    if (debug)
-        moreSaveOptionsMenu->addAction(oldAction);
-    projectActions = {closeAction, saveAction, moreSaveOptionsMenu->menuAction(), compactAction, saveAsAction, copyAction,
-                      oldAction};
+    // No older project format can be written by this build, so the debug
+    // option's "Save as old project..." is not offered.
+    projectActions = {closeAction, saveAction, moreSaveOptionsMenu->menuAction(), compactAction, saveAsAction, copyAction};
 
     recentFilesMenu = new QMenu(ProjectManagement::tr("Recent Files"), KxGuiApplication_::currentMainWidget());
     recentFilesMenu->setObjectName(QStringLiteral("recent_files_menu"));
@@ -113,6 +111,12 @@ ProjectManagement::Impl_::Impl_(ProjectManagement* owner_, bool useDefault, bool
         connect(application, &KxCoreApplication_::projectAboutToClose, this, &Impl_::onProjectAboutToClose);
     }
     refreshRecentFiles();
+}
+
+ProjectManagement::Impl_::~Impl_()
+{
+    delete recentFilesMenu.data();
+    delete moreSaveOptionsMenu.data();
 }
 
 KxCoreApplication_* ProjectManagement::Impl_::core() const
@@ -275,7 +279,6 @@ void ProjectManagement::Impl_::saveProject() { save(false, false, true, false); 
 void ProjectManagement::Impl_::saveCompactProject() { save(false, false, true, true); }
 void ProjectManagement::Impl_::saveAsProject() { save(true, false, true, false); }
 void ProjectManagement::Impl_::saveAsProjectCopy() { save(true, true, true, false); }
-void ProjectManagement::Impl_::saveAsOldProject() {}
 
 bool ProjectManagement::Impl_::openPath(const QString& path)
 {
@@ -350,8 +353,8 @@ void ProjectManagement::Impl_::refreshRecentFiles()
     recentFilesMenu->setEnabled(!files.isEmpty());
 }
 
-ProjectManagement::ProjectManagement(bool useDefaultProject, bool debug)
-    : d(new Impl_(this, useDefaultProject, debug))
+ProjectManagement::ProjectManagement(bool useDefaultProject, bool /*debug*/)
+    : d(new Impl_(this, useDefaultProject))
 {
 }
 

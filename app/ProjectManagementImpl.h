@@ -4,7 +4,9 @@
 #include "app/ProjectManagement.h"
 
 #include <QList>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace Zdk {
 
@@ -13,7 +15,9 @@ class KxCoreApplication_;
 class ProjectManagement::Impl_ : public QObject {
     Q_OBJECT
 public:
-    Impl_(ProjectManagement* owner, bool useDefaultProject, bool debug);
+    Impl_(ProjectManagement* owner, bool useDefaultProject);
+    // The two submenus, which have no parent when there is no main window.
+    ~Impl_() override;
 
     KxCoreApplication_* core() const;
     bool openPath(const QString& path);
@@ -35,7 +39,6 @@ public slots:
     void saveCompactProject();
     void saveAsProject();
     void saveAsProjectCopy();
-    void saveAsOldProject();
     void clearRecentFilesList();
     void onProjectAboutToClose();
     void onProjectOpened(Zdk::ProjectOpenedFlags flags, const QString& template_path);
@@ -43,10 +46,10 @@ public slots:
 
 public:
     ProjectManagement* owner = nullptr;
-    QMenu* recentFilesMenu = nullptr;
+    QPointer<QMenu> recentFilesMenu;
     QList<QAction*> recentFileActions;
     QList<QAction*> projectActions;
-    QMenu* moreSaveOptionsMenu = nullptr;
+    QPointer<QMenu> moreSaveOptionsMenu;
     ProjectLoadingOptions commandLineSettings;
     QUrl commandLineProjectUrl;
     bool useDefaultProject = false;

@@ -8,7 +8,11 @@
 #include "app/Startup.h"
 #include "app/WelcomeScreenPlugin.h"
 #include "app/VersionInfo.h"
+#include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
+#include "paintdata/DataTypeRegistry.h"
+#include "paintdata/PaintDataRegistration.h"
+#include "paintdata/model/DataContext.h"
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/OnboardingPanel.h"
 #include "app/seams/SharedWidgets.h"
@@ -128,6 +132,48 @@ TEST_F(ShellMenusTest, DebugMenuStandsLeftOfHelp)
     const int help = menus.indexOf(gui_->menu(ApplicationMenu::Help)->menuAction());
     ASSERT_GT(help, 0);
     EXPECT_EQ(menus[help - 1]->menu()->objectName(), QStringLiteral("debug"));
+}
+
+// The dump lies beside the project, named after it; without a project or a
+// document nothing is written. The Iray scene has no service to dump it.
+TEST_F(ShellMenusTest, DumpProjectWritesThePaintDocumentBesideTheProject)
+{
+    if (!DataTypeRegistry::exists()) {
+        DataTypeRegistry::create();
+        registerPaintDataClasses(*DataTypeRegistry::instance());
+    }
+    DebugMenu debug;
+    QMenu* menu = nullptr;
+    for (QAction* entry : gui_->mainWindow()->menuBar()->actions())
+        if (entry->menu() != nullptr && entry->menu()->objectName() == QStringLiteral("debug"))
+            menu = entry->menu();
+    ASSERT_NE(menu, nullptr);
+    QAction* dump = nullptr;
+    for (QAction* action : menu->actions()) {
+        EXPECT_NE(action->text(), QStringLiteral("Dump iRay scene"));
+        if (action->text() == QStringLiteral("Dump project"))
+            dump = action;
+    }
+    ASSERT_NE(dump, nullptr);
+
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("robot"));
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QString dumped = project + QStringLiteral(".dump.xml");
+    DataContext context;
+    const Object document = context.createObject("DataDocument");
+    KxAppState_::instance()->setDocument(document);
+    dump->trigger();
+    EXPECT_FALSE(QFile::exists(dumped));
+
+    KxCoreApplication_* core = KxCoreApplication_::instance();
+    ASSERT_TRUE(core->openProject(project));
+    dump->trigger();
+    QFile file(dumped);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().contains("<DataDocument>"));
+    KxAppState_::instance()->setDocument({});
+    core->doAction(KxCoreApplication_::LOCK_PROJECT);
+    core->doAction(KxCoreApplication_::CLOSE_PROJECT);
 }
 
 TEST_F(ShellMenusTest, ProposedLogNameReplacesEachRunOfForbiddenCharacters)

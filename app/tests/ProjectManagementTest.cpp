@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -230,6 +231,35 @@ TEST_F(ProjectManagementTest, SaveAsWritesANewFileAndLeavesThePreviousOne)
     EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_EQ(QFileInfo(core_->project()->path()).absoluteFilePath(), QFileInfo(second).absoluteFilePath());
     EXPECT_EQ(management_->recentFiles().mid(0, 2), (QStringList{second, first}));
+}
+
+} // namespace
+
+namespace {
+
+int topLevelMenuCount()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += qobject_cast<QMenu*>(widget) != nullptr ? 1 : 0;
+    return count;
+}
+
+// Without a main window the submenus have no parent: the commands delete them.
+// The debug option offers no "Save as old project...", which this build cannot write.
+TEST(ProjectManagementWithoutWindowTest, LeavesNoMenuBehindAndOffersNoOldProjectSave)
+{
+    const int before = topLevelMenuCount();
+    {
+        ProjectManagement management(false, true);
+        EXPECT_EQ(topLevelMenuCount(), before + 2);
+        EXPECT_EQ(management.findChild<QAction*>(QStringLiteral("SAVE_AS_OLD_PROJECT")), nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget))
+                for (const QAction* action : menu->actions())
+                    EXPECT_NE(action->text(), QStringLiteral("Save as old project..."));
+    }
+    EXPECT_EQ(topLevelMenuCount(), before);
 }
 
 } // namespace
