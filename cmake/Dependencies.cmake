@@ -14,3 +14,14 @@ if(ATELION_BUILD_BENCHMARKS)
 endif()
 
 set(CMAKE_AUTOMOC ON)
+
+# Image files: FreeImage (which has no package configuration of its own),
+# OpenEXR, and OpenColorIO for the colour-space transforms of the CPU pixels.
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+add_library(FreeImage::FreeImage UNKNOWN IMPORTED)
+set_target_properties(FreeImage::FreeImage PROPERTIES
+  IMPORTED_LOCATION ${FREEIMAGE_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${FREEIMAGE_INCLUDE_DIR})
+find_package(OpenEXR 3 REQUIRED CONFIG)
+pkg_check_modules(OpenColorIO REQUIRED IMPORTED_TARGET OpenColorIO)

@@ -17,6 +17,8 @@ packages=(
   libboost-dev libboost-fiber-dev libboost-filesystem-dev libboost-thread-dev
   libboost-iostreams-dev libboost-program-options-dev
   libeigen3-dev libabsl-dev liblz4-dev zlib1g-dev
+  # images: readers and writers, colour transforms, and the outside tool that checks our files
+  libfreeimage-dev libopenexr-dev libopencolorio-dev openimageio-tools
   libhdf5-dev hdf5-tools libglew-dev
   libassimp-dev assimp-utils
   nlohmann-json3-dev libjsoncpp-dev libtinyxml-dev

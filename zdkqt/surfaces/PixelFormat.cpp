@@ -20,6 +20,14 @@ constexpr std::array<std::uint8_t, formatCount> channelCounts = {
     0, 1, 2, 3, 3, 4, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4,
 };
 
+// Indexed by format value.
+constexpr std::array<const char*, formatCount> formatNames = {
+    "UNKNOWN", "LUM8", "LUMALPHA8", "RGB8 ", "BGR8", "RGBA8", "BGRA8",
+    "LUM16", "LUMALPHA16", "RGB16", "RGBA16",
+    "LUM16F", "LUMALPHA16F", "RGB16F", "RGBA16F",
+    "LUM32F", "LUMALPHA32F", "RGB32F", "RGBA32F",
+};
+
 bool isKnown(PixelFormat format)
 {
     return static_cast<std::uint32_t>(format) < formatCount;
@@ -102,6 +110,20 @@ PixelFormat pixelFormatFromComponents(PixelFormat componentType, std::uint32_t c
     case PF_LUM32F: return static_cast<PixelFormat>(componentType + channels - 1);
     default: return PF_UNKNOWN;
     }
+}
+
+QString pixelFormatName(PixelFormat format)
+{
+    return QString::fromLatin1(formatNames[isKnown(format) ? format : PF_UNKNOWN]);
+}
+
+PixelFormat pixelFormatFromName(const QString& name)
+{
+    for (std::size_t value = 1; value < formatCount; ++value) {
+        if (name == QLatin1String(formatNames[value]))
+            return static_cast<PixelFormat>(value);
+    }
+    return PF_UNKNOWN;
 }
 
 } // namespace Zdk::Surfaces

@@ -1,6 +1,8 @@
 #pragma once
 // Pixel formats of the program-wide image buffer. Values are stored in files
 // and shared with the colour-transform path, so they never change.
+#include <QString>
+
 #include <cstdint>
 
 namespace Zdk::Surfaces {
@@ -48,5 +50,11 @@ bool pixelFormatIsBGR(PixelFormat format);
 // Never yields the blue-first formats; unknown types and channel counts
 // outside 1..4 give PF_UNKNOWN.
 PixelFormat pixelFormatFromComponents(PixelFormat componentType, std::uint32_t channels);
+
+// The names under which formats are stored in files ("UNKNOWN" for a value
+// without one; PF_RGB8's name ends with a space). An unknown name gives
+// PF_UNKNOWN; names are compared exactly.
+QString pixelFormatName(PixelFormat format);
+PixelFormat pixelFormatFromName(const QString& name);
 
 } // namespace Zdk::Surfaces

@@ -17,6 +17,11 @@ SurfaceLayout::SurfaceLayout(std::uint32_t width, std::uint32_t height, PixelFor
 {
 }
 
+SurfaceLayout::SurfaceLayout(SurfaceSize size, PixelFormat format)
+    : SurfaceLayout(size.width, size.height, format)
+{
+}
+
 Surface::Surface(const SurfaceLayout& layout, std::size_t alignment)
     : layout(layout)
 {
@@ -106,6 +111,11 @@ Surface Surface::subView(std::uint32_t x, std::uint32_t y, std::uint32_t width, 
     return Surface(row(y) + std::uint64_t{x} * bytesPerPixel(), viewLayout);
 }
 
+Surface Surface::subViewOfCorners(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
+{
+    return subView(std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0));
+}
+
 std::uint32_t Surface::rowBytes() const
 {
     return bytesPerPixel() * layout.width;
@@ -118,7 +128,7 @@ std::uint64_t Surface::byteSize() const
 
 void Surface::flipVertically()
 {
-    if (layout.height == 0)
+    if (layout.height == 0 || data == nullptr)
         return;
     data = row(layout.height - 1);
     layout.pitch = -layout.pitch;
@@ -127,6 +137,9 @@ void Surface::flipVertically()
 void Surface::copyTo(Surface& destination) const
 {
     const std::uint32_t bytes = rowBytes();
+    // A destination with fewer or shorter rows would be written out of bounds.
+    if (isEmpty() || destination.isEmpty() || destination.height() < height() || destination.rowBytes() < bytes)
+        return;
     for (std::uint32_t y = 0; y < layout.height; ++y)
         std::copy_n(row(y), bytes, destination.row(y));
 }

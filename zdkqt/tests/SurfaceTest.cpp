@@ -31,6 +31,19 @@ TEST(PixelFormatTest, PropertiesFollowTheFormatTable)
     EXPECT_EQ(pixelFormatRowPitch(3, PF_RGB8, false), -9);
 }
 
+TEST(PixelFormatTest, NamesRoundTripExactly)
+{
+    for (std::uint32_t value = 1; value <= PF_RGBA32F; ++value) {
+        const auto format = static_cast<PixelFormat>(value);
+        EXPECT_EQ(pixelFormatFromName(pixelFormatName(format)), format) << value;
+    }
+    EXPECT_EQ(pixelFormatName(PF_RGB8), QStringLiteral("RGB8 "));
+    EXPECT_EQ(pixelFormatName(PF_UNKNOWN), QStringLiteral("UNKNOWN"));
+    EXPECT_EQ(pixelFormatFromName(QStringLiteral("RGB8")), PF_UNKNOWN);
+    EXPECT_EQ(pixelFormatFromName(QStringLiteral("rgba8")), PF_UNKNOWN);
+    EXPECT_EQ(pixelFormatFromName(QStringLiteral("UNKNOWN")), PF_UNKNOWN);
+}
+
 TEST(SurfaceTest, LayoutPacksRowsTopDown)
 {
     EXPECT_EQ(SurfaceLayout(3, 2, PF_RGB8).pitch, 9);
@@ -90,6 +103,10 @@ TEST(SurfaceTest, FlippingTwiceRestoresTheSurface)
     EXPECT_EQ(surface.data, data);
     EXPECT_EQ(surface.pitch(), 2);
     EXPECT_EQ(Surface().subView(1, 1, 5, 5).width(), 0u);
+
+    const Surface corners = surface.subViewOfCorners(1, 1, 2, 3);
+    EXPECT_EQ(corners.data, surface.data + 2 + 1);
+    EXPECT_EQ(corners.size(), (SurfaceSize{1, 2}));
 }
 
 TEST(SurfaceConversionTest, ConvertsBetweenComponentTypesAndChannelCounts)
