@@ -34,7 +34,7 @@ Result guardResult(int32_t* statusOut, int32_t initialStatus, int32_t exceptionS
     status = initialStatus;
     try {
         Result result = std::forward<Body>(body)(status);
-        return status == PLESSA_STATUS_OK ? result : failure;
+        return status == 0 ? result : failure; // success is 0 in every family
     } catch (...) {
         status = exceptionStatus;
         return failure;

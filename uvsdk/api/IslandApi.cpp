@@ -12,24 +12,23 @@ extern "C" {
 
 plessa_island* plessa_island_new(plessa_chart* chart, int32_t* status)
 {
-    // This entry point reports a caught exception as -4, the status it starts with.
-    return guardResult<plessa_island*>(status, PLESSA_STATUS_NULL_ARGUMENT, PLESSA_STATUS_NULL_ARGUMENT, nullptr,
+    return guardResult<plessa_island*>(status, PLESSA_ISLAND_EXCEPTION, PLESSA_ISLAND_EXCEPTION, nullptr,
                                        [&](int32_t& st) -> plessa_island* {
         if (!chart) {
-            st = PLESSA_STATUS_UNSUPPORTED;
+            st = PLESSA_ISLAND_NULL_CHART;
             return nullptr;
         }
         mesh::Mesh& record = *fromHandle(chart);
         if (!record.allVerticesHaveUVs()) {
-            st = PLESSA_STATUS_EXCEPTION;
+            st = PLESSA_ISLAND_MISSING_UVS;
             return nullptr;
         }
         auto island = std::make_unique<pack::Island>(record);
         if (!island->isValidForPacking()) {
-            st = PLESSA_STATUS_FAILED;
+            st = PLESSA_ISLAND_ZERO_AREA;
             return nullptr;
         }
-        st = PLESSA_STATUS_OK;
+        st = PLESSA_ISLAND_OK;
         return toHandle<plessa_island>(island.release());
     });
 }

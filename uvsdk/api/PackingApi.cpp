@@ -36,38 +36,38 @@ extern "C" {
 int32_t plessa_pack_hybrid(uint32_t nb_islands, plessa_island* const* islands,
                            const plessa_hybrid_packing_parameters* parameters, int32_t placement, float*)
 {
-    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+    return guardStatus(PLESSA_PACKING_FAILED, [&]() -> int32_t {
         if (nb_islands == 0 || !islands)
-            return PLESSA_STATUS_UNSUPPORTED;
+            return PLESSA_PACKING_INVALID_REQUEST;
         const int32_t shape = parameters ? parameters->shape : 1;
         const int32_t orientation = parameters ? parameters->initial_orientation : 1;
         if (!inRange(shape, 2) || !inRange(orientation, 3) || !inRange(placement, 2))
-            return PLESSA_STATUS_UNSUPPORTED;
-        return PLESSA_STATUS_UNSUPPORTED; // no hybrid packing strategy available
+            return PLESSA_PACKING_INVALID_REQUEST;
+        return PLESSA_PACKING_INVALID_REQUEST; // no hybrid packing strategy available
     });
 }
 
 int32_t plessa_partition_greedy(uint32_t nb_islands, plessa_island* const* islands, uint32_t,
                                 uint32_t* nb_uv_tiles)
 {
-    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+    return guardStatus(PLESSA_PARTITION_FAILED, [&]() -> int32_t {
         if (!partitionArgumentsValid(nb_islands, islands, nb_uv_tiles))
-            return PLESSA_STATUS_EXCEPTION;
-        return PLESSA_STATUS_EXCEPTION; // no greedy partitioner available
+            return PLESSA_PARTITION_INVALID_REQUEST;
+        return PLESSA_PARTITION_INVALID_REQUEST; // no greedy partitioner available
     });
 }
 
 int32_t plessa_partition_hybrid(uint32_t nb_islands, plessa_island* const* islands, int32_t inner_partitioner,
                                 const plessa_partition_parameters* parameters, uint32_t, uint32_t* nb_uv_tiles)
 {
-    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+    return guardStatus(PLESSA_PARTITION_FAILED, [&]() -> int32_t {
         if (!partitionArgumentsValid(nb_islands, islands, nb_uv_tiles))
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_PARTITION_INVALID_REQUEST;
         if (!inRange(inner_partitioner, 2))
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_PARTITION_INVALID_REQUEST;
         if (inner_partitioner == 1 && !multiBinCodesInRange(parameters))
-            return PLESSA_STATUS_EXCEPTION;
-        return PLESSA_STATUS_EXCEPTION; // no hybrid partitioner available
+            return PLESSA_PARTITION_INVALID_REQUEST;
+        return PLESSA_PARTITION_INVALID_REQUEST; // no hybrid partitioner available
     });
 }
 
@@ -75,12 +75,12 @@ int32_t plessa_partition_pack_greedy_multi_bin(uint32_t nb_islands, plessa_islan
                                                const plessa_partition_parameters* parameters, uint32_t,
                                                uint32_t* nb_uv_tiles)
 {
-    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+    return guardStatus(PLESSA_PARTITION_FAILED, [&]() -> int32_t {
         if (!partitionArgumentsValid(nb_islands, islands, nb_uv_tiles))
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_PARTITION_INVALID_REQUEST;
         if (!multiBinCodesInRange(parameters))
-            return PLESSA_STATUS_EXCEPTION;
-        return PLESSA_STATUS_EXCEPTION; // no multi-bin packer available
+            return PLESSA_PARTITION_INVALID_REQUEST;
+        return PLESSA_PARTITION_INVALID_REQUEST; // no multi-bin packer available
     });
 }
 

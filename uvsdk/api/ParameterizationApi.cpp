@@ -18,9 +18,9 @@ using namespace plessa::api;
 
 namespace {
 
-constexpr int32_t kFailed = -2;
-constexpr int32_t kInvalid = -3;
-constexpr int32_t kException = -1;
+constexpr int32_t kFailed = PLESSA_PARAMETERIZATION_METHOD_FAILED;
+constexpr int32_t kInvalid = PLESSA_PARAMETERIZATION_INVALID_ARGUMENT;
+constexpr int32_t kException = PLESSA_PARAMETERIZATION_EXCEPTION;
 
 // Three orthonormal axes, each within 1e-12.
 bool isOrthonormalFrame(const double* axes)

@@ -36,9 +36,9 @@ namespace {
 template <typename Seam>
 int32_t segment(plessa_scene_manager* scene_manager, const void* target, Seam&& seam)
 {
-    return guardStatus(PLESSA_STATUS_FAILED, [&]() -> int32_t {
+    return guardStatus(PLESSA_SEGMENTATION_EXCEPTION, [&]() -> int32_t {
         if (!scene_manager || !target)
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_SEGMENTATION_NULL_HANDLE;
         SceneManager& manager = *fromHandle(scene_manager);
         ChartUpdate update(*manager.chartEngines);
         return seam(manager);
@@ -49,7 +49,7 @@ int32_t segment(plessa_scene_manager* scene_manager, const void* target, Seam&& 
 // families are not part of this build: the request selects no seamer.
 int32_t noSeamer(SceneManager&)
 {
-    return PLESSA_STATUS_UNSUPPORTED;
+    return PLESSA_SEGMENTATION_INVALID_REQUEST;
 }
 
 // Runs a seamer built for the engine, with the caller's per-halfedge
@@ -62,7 +62,7 @@ int32_t runWeightedSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh
 {
     const auto& engines = manager.chartEngines->chartEngines();
     if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
-        return PLESSA_STATUS_EXCEPTION;
+        return PLESSA_SEGMENTATION_NULL_HANDLE;
     std::unique_ptr<seam::EdgeWeights> provider;
     if (weights)
         provider = std::make_unique<seam::MappedEdgeWeights>(engine.sourceMesh(), weights);
@@ -70,9 +70,8 @@ int32_t runWeightedSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh
         provider = std::make_unique<seam::ConstantEdgeWeights>(1.f);
     seamer->setEdgeWeights(provider.get());
     configure(*seamer);
-    constexpr int32_t seamerFailed = -4;
     const int32_t result = chart ? seamer->seamChart(*chart) : seamer->computeSeams();
-    return result == 0 ? PLESSA_STATUS_OK : seamerFailed;
+    return result == 0 ? PLESSA_SEGMENTATION_OK : PLESSA_SEGMENTATION_SEAMER_FAILED;
 }
 
 std::unique_ptr<seam::ChartSeamer> makeSeamster(SceneManager& manager, mesh::ChartEngine& engine, int32_t type)
@@ -98,7 +97,7 @@ int32_t seamster(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* c
 {
     std::unique_ptr<seam::ChartSeamer> seamer = makeSeamster(manager, engine, type);
     if (!seamer)
-        return PLESSA_STATUS_UNSUPPORTED;
+        return PLESSA_SEGMENTATION_INVALID_REQUEST;
     return runWeightedSeamer(manager, engine, chart, std::move(seamer), weights, [&](seam::ChartSeamer& s) {
         if (!parameters)
             return;
@@ -112,7 +111,7 @@ int32_t metaSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh*
                    const plessa_segmentation_meta_seamer_parameters* parameters, const float* weights)
 {
     if (type != 0)
-        return PLESSA_STATUS_UNSUPPORTED;
+        return PLESSA_SEGMENTATION_INVALID_REQUEST;
     auto seamer =
         std::make_unique<seam::MetaSeamer<seam::metaSeamerStrategy::SeamsterAugmented>>(*manager.scene, engine);
     return runWeightedSeamer(manager, engine, chart, std::move(seamer), weights, [&](seam::ChartSeamer& s) {
@@ -131,7 +130,7 @@ int32_t cutAllEdges(SceneManager& manager, mesh::Mesh& chart)
     // A chart of another scene manager would be cut in the wrong mesh.
     const auto& engines = manager.chartEngines->chartEngines();
     if (std::find(engines.begin(), engines.end(), chart.chartEngine()) == engines.end())
-        return PLESSA_STATUS_EXCEPTION;
+        return PLESSA_SEGMENTATION_NULL_HANDLE;
     mesh::SourceMesh& source = chart.chartEngine()->sourceMesh();
     const uint32_t meshIndex = manager.scene->meshIndex(source);
     std::vector<mesh::Halfedge*> halfedges;
@@ -143,7 +142,7 @@ int32_t cutAllEdges(SceneManager& manager, mesh::Mesh& chart)
         if (halfedge->opposite())
             manager.scene->cutEdge(meshIndex, *halfedge);
     }
-    return PLESSA_STATUS_OK;
+    return PLESSA_SEGMENTATION_OK;
 }
 
 } // namespace
@@ -162,10 +161,9 @@ int32_t plessa_segmentation_from_user_imported_uvs(plessa_scene_manager* scene_m
         mesh::ChartEngine& engine = *fromHandle(chart_engine);
         const auto& engines = manager.chartEngines->chartEngines();
         if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_SEGMENTATION_NULL_HANDLE;
         seam::SeamerFromAssetUVs seamer(*manager.scene, engine);
-        constexpr int32_t seamerFailed = -4;
-        return seamer.computeSeams() == 0 ? PLESSA_STATUS_OK : seamerFailed;
+        return seamer.computeSeams() == 0 ? PLESSA_SEGMENTATION_OK : PLESSA_SEGMENTATION_SEAMER_FAILED;
     });
 }
 
@@ -221,10 +219,10 @@ int32_t plessa_segmentation_seamster_mesh(plessa_scene_manager* scene_manager, p
 
 plessa_elongated_chart_resources* plessa_elongated_chart_resources_new(plessa_chart* chart, int32_t* status)
 {
-    return guardResult<plessa_elongated_chart_resources*>(status, PLESSA_STATUS_OK, PLESSA_STATUS_EXCEPTION, nullptr,
+    return guardResult<plessa_elongated_chart_resources*>(status, PLESSA_SEGMENTATION_OK, PLESSA_SEGMENTATION_EXCEPTION, nullptr,
                                                           [&](int32_t& st) -> plessa_elongated_chart_resources* {
         // Without the flattening of elongated charts no chart yields resources.
-        st = chart ? PLESSA_STATUS_OUT_OF_RANGE : PLESSA_STATUS_NULL_ARGUMENT;
+        st = chart ? PLESSA_SEGMENTATION_NOT_MEASURABLE : PLESSA_SEGMENTATION_NULL_HANDLE;
         return nullptr;
     });
 }
@@ -248,7 +246,7 @@ int32_t plessa_segmentation_elongated_chart(plessa_scene_manager* scene_manager,
     return segment(scene_manager, chart, [&](SceneManager&) -> int32_t {
         // Resources only come from plessa_elongated_chart_resources_new,
         // which builds none in this build.
-        return resources ? PLESSA_STATUS_UNSUPPORTED : PLESSA_STATUS_EXCEPTION;
+        return resources ? PLESSA_SEGMENTATION_INVALID_REQUEST : PLESSA_SEGMENTATION_NULL_HANDLE;
     });
 }
 

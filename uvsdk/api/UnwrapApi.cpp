@@ -21,7 +21,9 @@ using namespace plessa::api;
 
 namespace {
 
-constexpr plessa_unwrap_seaming_parameters kDefaultSeaming = {1, 1};
+// Only the stages this build contains: partitioning and elongated-island
+// cutting are not part of it yet.
+constexpr plessa_unwrap_seaming_parameters kDefaultSeaming = {0, 0};
 constexpr plessa_unwrap_parameterization_parameters kDefaultParameterization = {1};
 constexpr plessa_unwrap_packing_parameters kDefaultPacking = {0.002f, 4, 1, nullptr, 1, 0};
 
@@ -160,13 +162,13 @@ int32_t runUnwrap(uint32_t nbInstances, const plessa_unwrap_instance* instances,
 {
     unwrap::ProgressNode top(reporter);
     if (top.isCancelled())
-        return PLESSA_STATUS_CANCELLED;
+        return PLESSA_UNWRAP_CANCELLED;
     try {
         fillWithNaN(nbInstances, instances);
         auto context = std::make_unique<Context>(nbInstances, instances);
         if (parameters.packing->max_nb_uv_tiles < context->nbUsedMaterials()) {
             top.complete();
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_UNWRAP_INVALID_REQUEST;
         }
 
         // Stage 0: what the scene build made of each group.
@@ -178,7 +180,7 @@ int32_t runUnwrap(uint32_t nbInstances, const plessa_unwrap_instance* instances,
         }
         top.advance();
         if (top.isCancelled())
-            return PLESSA_STATUS_CANCELLED;
+            return PLESSA_UNWRAP_CANCELLED;
 
         // Seaming, parameterization and packing run the library's seamers,
         // parameterizers and packers, which this build does not contain.
@@ -189,7 +191,7 @@ int32_t runUnwrap(uint32_t nbInstances, const plessa_unwrap_instance* instances,
         reporter.error("Unknown error");
     }
     top.complete();
-    return PLESSA_STATUS_UNSUPPORTED;
+    return PLESSA_UNWRAP_STOPPED_BY_ERROR;
 }
 
 } // namespace
@@ -200,9 +202,9 @@ int32_t plessa_unwrap(uint32_t nb_instances, const plessa_unwrap_instance* insta
                       const plessa_unwrap_parameters* parameters, plessa_unwrap_message_callback on_message,
                       plessa_unwrap_progress_callback on_progress, void* user_data)
 {
-    return guardStatus(PLESSA_STATUS_UNSUPPORTED, [&]() -> int32_t {
+    return guardStatus(PLESSA_UNWRAP_STOPPED_BY_ERROR, [&]() -> int32_t {
         if (!argumentsValid(nb_instances, instances, parameters))
-            return PLESSA_STATUS_EXCEPTION;
+            return PLESSA_UNWRAP_INVALID_REQUEST;
         unwrap::Reporter reporter(on_message, on_progress, user_data);
         return runUnwrap(nb_instances, instances, *parameters, reporter);
     });

@@ -27,18 +27,82 @@ extern "C" {
 #endif
 
 /* ------------------------------------------------------------------------ */
-/* Status codes. Per-function meanings are documented at each function.     */
+/* Status codes. Every status is a signed 32-bit integer: 0 is success,      */
+/* negative codes are failures and 1 is a stop asked for by a callback.      */
+/* Each entry point reports in one family of codes; its documentation names  */
+/* the family and lists the codes it can return. A code has one meaning in   */
+/* its family; plessa_status_text turns a (family, code) pair into text.     */
 /* ------------------------------------------------------------------------ */
 
-enum plessa_status_code {
-    PLESSA_STATUS_CANCELLED = 1,          /* plessa_unwrap stopped by a callback */
-    PLESSA_STATUS_OK = 0,
-    PLESSA_STATUS_FAILED = -1,            /* not possible for this input, or the algorithm failed */
-    PLESSA_STATUS_EXCEPTION = -2,         /* an internal error (or unsuitable input) */
-    PLESSA_STATUS_UNSUPPORTED = -3,       /* an unsupported option or an empty input */
-    PLESSA_STATUS_NULL_ARGUMENT = -4,     /* a required pointer argument is null */
-    PLESSA_STATUS_OUT_OF_RANGE = -5       /* an index is out of range */
+enum plessa_status_family {
+    PLESSA_FAMILY_GENERAL = 0,          /* scene manager, accessors, imported UVs, edge weights */
+    PLESSA_FAMILY_ISLAND = 1,           /* plessa_island_new */
+    PLESSA_FAMILY_PARAMETERIZATION = 2, /* plessa_parameterize_* */
+    PLESSA_FAMILY_SEGMENTATION = 3,     /* plessa_segmentation_*, plessa_elongated_chart_resources_new */
+    PLESSA_FAMILY_PACKING = 4,          /* plessa_pack_hybrid */
+    PLESSA_FAMILY_PARTITION = 5,        /* plessa_partition_* */
+    PLESSA_FAMILY_UNWRAP = 6            /* plessa_unwrap */
 };
+
+enum plessa_status_code {
+    PLESSA_STATUS_OK = 0,
+    PLESSA_STATUS_FAILED = -1,          /* not possible for this input */
+    PLESSA_STATUS_EXCEPTION = -2,       /* an error raised inside the library stopped the call
+                                           (unusable input data, memory exhausted, a count beyond 32 bits) */
+    PLESSA_STATUS_UNSUPPORTED = -3,     /* an option the library does not support */
+    PLESSA_STATUS_NULL_ARGUMENT = -4,   /* a required pointer argument is null */
+    PLESSA_STATUS_OUT_OF_RANGE = -5     /* an index is at or above its count */
+};
+
+enum plessa_island_status {
+    PLESSA_ISLAND_OK = 0,
+    PLESSA_ISLAND_ZERO_AREA = -1,       /* the chart's UV area is not above 0 */
+    PLESSA_ISLAND_MISSING_UVS = -2,     /* a vertex of the chart has no UV pair */
+    PLESSA_ISLAND_NULL_CHART = -3,      /* the chart is null */
+    PLESSA_ISLAND_EXCEPTION = -4        /* an error raised inside the library stopped the call */
+};
+
+enum plessa_parameterization_status {
+    PLESSA_PARAMETERIZATION_OK = 0,
+    PLESSA_PARAMETERIZATION_EXCEPTION = -1,        /* an error raised inside the library stopped the call */
+    PLESSA_PARAMETERIZATION_METHOD_FAILED = -2,    /* the method cannot flatten this chart; UVs unchanged */
+    PLESSA_PARAMETERIZATION_INVALID_ARGUMENT = -3  /* an argument is null or out of its range; nothing ran */
+};
+
+enum plessa_segmentation_status {
+    PLESSA_SEGMENTATION_OK = 0,
+    PLESSA_SEGMENTATION_EXCEPTION = -1,       /* an error raised inside the library stopped the call */
+    PLESSA_SEGMENTATION_NULL_HANDLE = -2,     /* a scene manager, chart engine, chart or resources handle is null
+                                                 or belongs to another scene manager */
+    PLESSA_SEGMENTATION_INVALID_REQUEST = -3, /* the type selects no seamer, or a parameter value is unusable */
+    PLESSA_SEGMENTATION_SEAMER_FAILED = -4,   /* the seamer failed on a chart; charts cut before stay cut */
+    PLESSA_SEGMENTATION_NOT_MEASURABLE = -5   /* the chart cannot be flattened or its outline has no medial axis */
+};
+
+enum plessa_packing_status {
+    PLESSA_PACKING_OK = 0,
+    PLESSA_PACKING_FAILED = -1,               /* the packer failed or an error was raised inside the library */
+    PLESSA_PACKING_OUTSIDE_UNIT_SQUARE = -2,  /* packed, but the islands do not fit the unit square */
+    PLESSA_PACKING_INVALID_REQUEST = -3       /* no islands, or a code that selects no packing strategy */
+};
+
+enum plessa_partition_status {
+    PLESSA_PARTITION_OK = 0,
+    PLESSA_PARTITION_FAILED = -1,             /* the partitioner failed or an error was raised inside the library */
+    PLESSA_PARTITION_INVALID_REQUEST = -2     /* a missing pointer, no islands, or a code that selects no partitioner */
+};
+
+enum plessa_unwrap_status {
+    PLESSA_UNWRAP_CANCELLED = 1,              /* a callback asked the unwrap to stop */
+    PLESSA_UNWRAP_OK = 0,
+    PLESSA_UNWRAP_NOTHING_PACKED = -1,        /* no island was packed, or no valid UV was written */
+    PLESSA_UNWRAP_INVALID_REQUEST = -2,       /* an argument is invalid, or more materials than UV tiles */
+    PLESSA_UNWRAP_STOPPED_BY_ERROR = -3       /* an error stopped the unwrap (message PLESSA_UNWRAP_ERROR has its text) */
+};
+
+/* A short English description of `status` in `family`, never null; an
+ * unknown family or code gives "unknown status". The text is static. */
+PLESSA_API const char* plessa_status_text(int32_t family, int32_t status);
 
 /* ------------------------------------------------------------------------ */
 /* Opaque handles                                                            */
@@ -88,16 +152,18 @@ typedef plessa_scene_description plessa_scene_descriptor;
 /* Scene manager                                                             */
 /* ------------------------------------------------------------------------ */
 
-/* Status: 0; -4 scene is null or a record holds a null array with a non-zero
- * count; -5 a face index is at or above its mesh's nb_vertices; -2 a position
- * is not finite, the scene is empty after the build, or an internal error. */
+/* General family: PLESSA_STATUS_OK; NULL_ARGUMENT scene is null or a record
+ * holds a null array with a non-zero count; OUT_OF_RANGE a face index is at or
+ * above its mesh's nb_vertices; EXCEPTION a position is not finite, no mesh
+ * keeps a face of 3 or more corners, or another error inside the library. */
 PLESSA_API plessa_scene_manager* plessa_scene_manager_new(const plessa_scene_description* scene,
                                                           int32_t* status);
 /* Null is ignored. */
 PLESSA_API void plessa_scene_manager_delete(plessa_scene_manager* scene_manager);
 
 /* ------------------------------------------------------------------------ */
-/* Accessors. Status: 0; -4 null handle; -5 index out of range; -2 overflow. */
+/* Accessors, general family: OK; NULL_ARGUMENT null handle; OUT_OF_RANGE    */
+/* the index (element getters only); EXCEPTION a count beyond 32 bits.       */
 /* ------------------------------------------------------------------------ */
 
 PLESSA_API uint32_t plessa_get_nb_chart_engines(const plessa_scene_manager* scene_manager, int32_t* status);
@@ -115,8 +181,9 @@ PLESSA_API plessa_vertex* plessa_face_get_vertex(const plessa_face* face, uint32
 /* Mapping back to the input: the chart engine is the one whose mesh holds the
  * face. nb_source_vertices is the input face's corner count; vertex_indices
  * gives, per input corner, its loop position or 0xFFFFFFFF when the corner was
- * dropped, or null when the corners map one to one. Status: 0; -4 null face
- * or chart engine; -2 the face is not one of the chart engine's, or overflow. */
+ * dropped, or null when the corners map one to one. General family: OK;
+ * NULL_ARGUMENT null face or chart engine; EXCEPTION the face is not one of
+ * the chart engine's, or a count beyond 32 bits. */
 PLESSA_API uint32_t plessa_face_get_nb_source_vertices(const plessa_chart_engine* chart_engine,
                                                        const plessa_face* face, int32_t* status);
 PLESSA_API const uint32_t* plessa_face_get_vertex_indices(const plessa_chart_engine* chart_engine,
@@ -126,10 +193,10 @@ PLESSA_API uint32_t plessa_get_source_mesh_face_index(const plessa_chart_engine*
 
 #define PLESSA_DROPPED_CORNER 0xFFFFFFFFu
 
-/* Return value status: 0; -4 null vertex or output. */
+/* General family: OK; NULL_ARGUMENT null vertex or output. */
 PLESSA_API int32_t plessa_vertex_get_coordinates(const plessa_vertex* vertex, float* xyz);
-/* Writes u, v, 0. Return value status: 0; -1 the vertex has no UV pair
- * (output untouched); -4 null vertex or output. */
+/* Writes u, v, 0. General family: OK; FAILED the vertex has no UV pair
+ * (output untouched); NULL_ARGUMENT null vertex or output. */
 PLESSA_API int32_t plessa_vertex_get_uvs(const plessa_vertex* vertex, float* uvw);
 
 /* ------------------------------------------------------------------------ */
@@ -141,7 +208,8 @@ PLESSA_API int32_t plessa_vertex_get_uvs(const plessa_vertex* vertex, float* uvw
 PLESSA_API int32_t plessa_has_user_imported_uvs(const plessa_chart* chart);
 /* 1 when the above holds and all corners around each vertex agree; else 0. */
 PLESSA_API int32_t plessa_can_set_vertex_uvs_from_user_imports(const plessa_chart* chart);
-/* 0 copied; -1 the imported UVs cannot be copied; -4 null chart; -2 error. */
+/* General family: OK copied; FAILED the imported UVs cannot be copied (the
+ * test above fails; nothing changed); NULL_ARGUMENT null chart; EXCEPTION. */
 PLESSA_API int32_t plessa_set_vertex_uvs_from_user_imports(plessa_chart* chart);
 
 typedef struct plessa_edge_weights_parameters {
@@ -150,11 +218,13 @@ typedef struct plessa_edge_weights_parameters {
 } plessa_edge_weights_parameters;
 
 /* Number of floats plessa_preprocess_compute_edge_weights writes (one per
- * halfedge). Status: 0; -4 null chart engine; -2 overflow. */
+ * halfedge). General family: OK; NULL_ARGUMENT null chart engine; EXCEPTION
+ * a count beyond 32 bits. */
 PLESSA_API uint32_t plessa_preprocess_get_nb_edge_weights_elements(const plessa_chart_engine* chart_engine,
                                                                    int32_t* status);
-/* 0 written; -3 unsupported option; -4 null chart engine or weights; -2 the
- * computation failed or is not available. */
+/* General family: OK written; UNSUPPORTED a back end other than 0 (buffer
+ * untouched); NULL_ARGUMENT null chart engine or weights; EXCEPTION the
+ * computation stopped on an error inside the library. */
 PLESSA_API int32_t plessa_preprocess_compute_edge_weights(const plessa_chart_engine* chart_engine,
                                                           const plessa_edge_weights_parameters* parameters,
                                                           float* weights);
@@ -163,8 +233,8 @@ PLESSA_API int32_t plessa_preprocess_compute_edge_weights(const plessa_chart_eng
 /* Islands                                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* Status: 0; -1 zero UV area; -2 a chart vertex has no UV; -3 null chart;
- * -4 internal error. */
+/* Island family: PLESSA_ISLAND_OK; ZERO_AREA; MISSING_UVS; NULL_CHART;
+ * EXCEPTION. Null on every failure. */
 PLESSA_API plessa_island* plessa_island_new(plessa_chart* chart, int32_t* status);
 PLESSA_API void plessa_island_delete(plessa_island* island);
 /* Accessors ignore a null island (getters then answer 0 and write nothing). */
@@ -181,9 +251,10 @@ PLESSA_API void plessa_apply_packing_transformation(plessa_island* island);
 
 /* ------------------------------------------------------------------------ */
 /* Chart parameterization. Each call flattens one chart and, on success,     */
-/* stores the new UV pair in every vertex of the chart. Status: 0 done; -1   */
-/* an internal error (vertices unchanged); -2 the method failed on this      */
-/* chart (vertices unchanged); -3 invalid arguments (nothing was run).       */
+/* stores the new UV pair in every vertex of the chart. Parameterization     */
+/* family: PLESSA_PARAMETERIZATION_OK; EXCEPTION (vertices unchanged);        */
+/* METHOD_FAILED, the method cannot flatten this chart (vertices unchanged); */
+/* INVALID_ARGUMENT, a null chart or an argument out of range (nothing ran). */
 /* ------------------------------------------------------------------------ */
 
 /* The chart's only face laid flat in its own plane, scaled to the chart's
@@ -208,10 +279,12 @@ PLESSA_API int32_t plessa_parameterize_non_linear_map(plessa_chart* chart, const
                                                       const float* line_search_constant);
 
 /* ------------------------------------------------------------------------ */
-/* Segmentation. Status: 0; -1 internal error; -2 null handle; -3 the type   */
-/* selects no seamer (or the seamer is not available); -4 the seamer failed. */
+/* Segmentation family: PLESSA_SEGMENTATION_OK; EXCEPTION; NULL_HANDLE;      */
+/* INVALID_REQUEST, the type selects no seamer; SEAMER_FAILED.               */
 /* ------------------------------------------------------------------------ */
 
+/* A null record keeps the meta seamer's defaults, which switch on only the
+ * stages that are part of the library. */
 typedef struct plessa_segmentation_meta_seamer_parameters {
     uint8_t partition_chart;
     uint8_t cut_elongated;
@@ -262,16 +335,18 @@ PLESSA_API int32_t plessa_segmentation_seamster_mesh(plessa_scene_manager* scene
                                                      const plessa_segmentation_seamster_parameters* parameters,
                                                      const float* halfedge_weights);
 
-/* Status: 0; -4 null chart; -5 the chart cannot be flattened or has no medial
- * structure (also while that computation is not available); -2 error. */
+/* Segmentation family: OK; NULL_HANDLE null chart; NOT_MEASURABLE the chart
+ * cannot be flattened or its outline has no medial axis (also while that
+ * computation is not part of the library); EXCEPTION. */
 PLESSA_API plessa_elongated_chart_resources* plessa_elongated_chart_resources_new(plessa_chart* chart,
                                                                                   int32_t* status);
 PLESSA_API void plessa_elongated_chart_resources_delete(plessa_elongated_chart_resources* resources);
 /* 1 elongated, 0 not (also for null resources). threshold defaults to 20. */
 PLESSA_API int32_t plessa_is_elongated_chart(const plessa_elongated_chart_resources* resources,
                                              const float* threshold);
-/* 0 cut; -2 a null handle; -3 a chunk ratio or elongation that gives no chunk
- * count; -1 internal error. chunks_elongation_ratio defaults to 10. */
+/* Segmentation family: OK cut; NULL_HANDLE a null handle, or a chart of
+ * another scene manager; INVALID_REQUEST a chunk ratio or elongation that
+ * gives no chunk count; EXCEPTION. chunks_elongation_ratio defaults to 10. */
 PLESSA_API int32_t plessa_segmentation_elongated_chart(plessa_scene_manager* scene_manager, plessa_chart* chart,
                                                        const plessa_elongated_chart_resources* resources,
                                                        const float* chunks_elongation_ratio);
@@ -299,13 +374,16 @@ typedef struct plessa_partition_parameters {
     const plessa_hybrid_packing_parameters* packing;
 } plessa_partition_parameters;
 
-/* 0; -1 failed; -2 islands left outside the unit square; -3 no islands or a
- * code out of range (or the strategy is not available). placement: 0
- * bottom-left, 1 minimum bounding square. */
+/* Packing family: PLESSA_PACKING_OK; FAILED; OUTSIDE_UNIT_SQUARE;
+ * INVALID_REQUEST no islands or a code out of range (also while no packing
+ * strategy is part of the library). placement: 0 bottom-left, 1 minimum
+ * bounding square. */
 PLESSA_API int32_t plessa_pack_hybrid(uint32_t nb_islands, plessa_island* const* islands,
                                       const plessa_hybrid_packing_parameters* parameters, int32_t placement,
                                       float* fill_factor);
-/* 0; -1 failed; -2 bad arguments, unknown code or partitioner not available. */
+/* Partition family: PLESSA_PARTITION_OK; FAILED; INVALID_REQUEST a missing
+ * pointer, no islands, or a code out of range (also while no partitioner is
+ * part of the library). */
 PLESSA_API int32_t plessa_partition_greedy(uint32_t nb_islands, plessa_island* const* islands,
                                            uint32_t max_nb_uv_tiles, uint32_t* nb_uv_tiles);
 PLESSA_API int32_t plessa_partition_hybrid(uint32_t nb_islands, plessa_island* const* islands,
@@ -402,9 +480,9 @@ typedef struct plessa_unwrap_parameters {
     const plessa_unwrap_packing_parameters* packing;
 } plessa_unwrap_parameters;
 
-/* 0 done; 1 stopped by a callback; -1 nothing packed or no valid output; -2
- * bad arguments or more materials than UV tiles; -3 an error stopped the
- * unwrap (message 7 carries its text). */
+/* Unwrap family: PLESSA_UNWRAP_OK; CANCELLED; NOTHING_PACKED;
+ * INVALID_REQUEST (nothing written); STOPPED_BY_ERROR (message
+ * PLESSA_UNWRAP_ERROR carries the text). */
 PLESSA_API int32_t plessa_unwrap(uint32_t nb_instances, const plessa_unwrap_instance* instances,
                                  const plessa_unwrap_parameters* parameters,
                                  plessa_unwrap_message_callback on_message,

@@ -3,8 +3,9 @@
 // partitioning (when "partition-chart" is on), then the Seamster on the chart
 // and every part split off it, then the elongated-island cutting (when
 // "cut-elongated" is on). The partitioning and the elongated-island cutting
-// are not part of this library build: when switched on they are reported as
-// failed steps (result -1) while the Seamster still seams every chart.
+// are not part of this library build: both are off by default, and when
+// switched on they are reported as failed steps (result -1) while the
+// Seamster still seams every chart.
 
 #include "uvsdk/config/AttributeTraits.h"
 #include "uvsdk/seam/Seamster.h"
@@ -41,9 +42,9 @@ public:
 private:
     UnavailableChartSeamer partitioning_;
     Seamster<CutAsDiskGreedy, vertices_selection::Curvature> seamster_;
-    utilities::config::Attribute<PartitionChartTraits> partitionChart_{true};
+    utilities::config::Attribute<PartitionChartTraits> partitionChart_{false};
     UnavailableChartSeamer elongatedIslandSeamer_;
-    utilities::config::Attribute<CutElongatedIslandsTraits> cutElongatedIslands_{true};
+    utilities::config::Attribute<CutElongatedIslandsTraits> cutElongatedIslands_{false};
 };
 
 } // namespace metaSeamerStrategy

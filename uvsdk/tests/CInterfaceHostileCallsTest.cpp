@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,64 +114,64 @@ TEST(CInterfaceHostileCalls, EveryWrongArgumentGivesANegativeStatus)
     uint32_t tiles = 0;
 
     const HostileCall calls[] = {
-        {"null scene", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_scene_manager_new(nullptr, s); }); }, -4},
-        {"null mesh array", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.scene.meshes = nullptr; }); }, -4},
-        {"null positions", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.mesh.positions = nullptr; }); }, -4},
-        {"null faces", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.mesh.faces = nullptr; }); }, -4},
-        {"null corner list", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.faces[1].indices = nullptr; }); }, -4},
-        {"corner index at vertex count", [&](auto&, auto&) { return newSceneStatus([&](QuadMesh& q) { q.faces[1].indices = farIndex; }); }, -5},
-        {"corner index 2^32-1", [&](auto&, auto&) { return newSceneStatus([&](QuadMesh& q) { q.faces[0].indices = hugeIndex; }); }, -5},
-        {"NaN position", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.positions[4] = kNaN; }); }, -2},
-        {"infinite position", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.positions[9] = -kInf; }); }, -2},
-        {"no mesh", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.scene.nb_meshes = 0; }); }, -2},
-        {"only two-corner faces", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.faces[0].nb_indices = q.faces[1].nb_indices = 2; }); }, -2},
+        {"null scene", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_scene_manager_new(nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"null mesh array", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.scene.meshes = nullptr; }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"null positions", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.mesh.positions = nullptr; }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"null faces", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.mesh.faces = nullptr; }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"null corner list", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.faces[1].indices = nullptr; }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"corner index at vertex count", [&](auto&, auto&) { return newSceneStatus([&](QuadMesh& q) { q.faces[1].indices = farIndex; }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"corner index 2^32-1", [&](auto&, auto&) { return newSceneStatus([&](QuadMesh& q) { q.faces[0].indices = hugeIndex; }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"NaN position", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.positions[4] = kNaN; }); }, PLESSA_STATUS_EXCEPTION},
+        {"infinite position", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.positions[9] = -kInf; }); }, PLESSA_STATUS_EXCEPTION},
+        {"no mesh", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.scene.nb_meshes = 0; }); }, PLESSA_STATUS_EXCEPTION},
+        {"only two-corner faces", [](auto&, auto&) { return newSceneStatus([](QuadMesh& q) { q.faces[0].nb_indices = q.faces[1].nb_indices = 2; }); }, PLESSA_STATUS_EXCEPTION},
 
-        {"engines of null manager", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_chart_engines(nullptr, s); }); }, -4},
-        {"engine at count", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart_engine(a.manager, 1, s); }); }, -5},
-        {"engine at 2^32-1", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart_engine(a.manager, 0xFFFFFFFFu, s); }); }, -5},
-        {"charts of null engine", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_charts(nullptr, s); }); }, -4},
-        {"chart at 2^32-1", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart(a.engine, 0xFFFFFFFFu, s); }); }, -5},
-        {"faces of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_faces(nullptr, s); }); }, -4},
-        {"face at count", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_face(a.chart, 2, s); }); }, -5},
-        {"corner of null face", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_face_get_vertex(nullptr, 0, s); }); }, -4},
-        {"corner at loop length", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_vertex(a.face, 3, s); }); }, -5},
-        {"source corners of null face", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_vertex_indices(a.engine, nullptr, s); }); }, -4},
-        {"source corners, null engine", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_nb_source_vertices(nullptr, a.face, s); }); }, -4},
-        {"source face of another engine", [](auto& a, auto& b) { return statusOf([&](int32_t* s) { plessa_get_source_mesh_face_index(a.engine, b.face, s); }); }, -2},
-        {"coordinates of null vertex", [&](auto&, auto&) { return plessa_vertex_get_coordinates(nullptr, floats); }, -4},
-        {"coordinates into null", [](auto& a, auto&) { return plessa_vertex_get_coordinates(a.vertex, nullptr); }, -4},
-        {"UVs into null", [](auto& a, auto&) { return plessa_vertex_get_uvs(a.vertex, nullptr); }, -4},
-        {"UVs of a vertex without", [&](auto& a, auto&) { return plessa_vertex_get_uvs(a.vertex, floats); }, -1},
+        {"engines of null manager", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_chart_engines(nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"engine at count", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart_engine(a.manager, 1, s); }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"engine at 2^32-1", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart_engine(a.manager, 0xFFFFFFFFu, s); }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"charts of null engine", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_charts(nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"chart at 2^32-1", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_chart(a.engine, 0xFFFFFFFFu, s); }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"faces of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_get_nb_faces(nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"face at count", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_get_face(a.chart, 2, s); }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"corner of null face", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_face_get_vertex(nullptr, 0, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"corner at loop length", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_vertex(a.face, 3, s); }); }, PLESSA_STATUS_OUT_OF_RANGE},
+        {"source corners of null face", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_vertex_indices(a.engine, nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"source corners, null engine", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_face_get_nb_source_vertices(nullptr, a.face, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"source face of another engine", [](auto& a, auto& b) { return statusOf([&](int32_t* s) { plessa_get_source_mesh_face_index(a.engine, b.face, s); }); }, PLESSA_STATUS_EXCEPTION},
+        {"coordinates of null vertex", [&](auto&, auto&) { return plessa_vertex_get_coordinates(nullptr, floats); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"coordinates into null", [](auto& a, auto&) { return plessa_vertex_get_coordinates(a.vertex, nullptr); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"UVs into null", [](auto& a, auto&) { return plessa_vertex_get_uvs(a.vertex, nullptr); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"UVs of a vertex without", [&](auto& a, auto&) { return plessa_vertex_get_uvs(a.vertex, floats); }, PLESSA_STATUS_FAILED},
 
-        {"copy imported UVs of null chart", [](auto&, auto&) { return plessa_set_vertex_uvs_from_user_imports(nullptr); }, -4},
-        {"copy missing imported UVs", [](auto& a, auto&) { return plessa_set_vertex_uvs_from_user_imports(a.chart); }, -1},
-        {"weight count of null engine", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_preprocess_get_nb_edge_weights_elements(nullptr, s); }); }, -4},
-        {"weights with backend 1", [&](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, &badBackend, floats); }, -3},
-        {"weights with visibility 1", [&](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, &badVisibility, floats); }, -3},
-        {"weights into null", [](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, nullptr, nullptr); }, -4},
-        {"weights of null engine", [&](auto&, auto&) { return plessa_preprocess_compute_edge_weights(nullptr, nullptr, floats); }, -4},
+        {"copy imported UVs of null chart", [](auto&, auto&) { return plessa_set_vertex_uvs_from_user_imports(nullptr); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"copy missing imported UVs", [](auto& a, auto&) { return plessa_set_vertex_uvs_from_user_imports(a.chart); }, PLESSA_STATUS_FAILED},
+        {"weight count of null engine", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_preprocess_get_nb_edge_weights_elements(nullptr, s); }); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"weights with backend 1", [&](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, &badBackend, floats); }, PLESSA_STATUS_UNSUPPORTED},
+        {"weights with visibility 1", [&](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, &badVisibility, floats); }, PLESSA_STATUS_UNSUPPORTED},
+        {"weights into null", [](auto& a, auto&) { return plessa_preprocess_compute_edge_weights(a.engine, nullptr, nullptr); }, PLESSA_STATUS_NULL_ARGUMENT},
+        {"weights of null engine", [&](auto&, auto&) { return plessa_preprocess_compute_edge_weights(nullptr, nullptr, floats); }, PLESSA_STATUS_NULL_ARGUMENT},
 
-        {"island of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_island_new(nullptr, s); }); }, -3},
-        {"island of chart without UVs", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_island_new(a.chart, s); }); }, -2},
+        {"island of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_island_new(nullptr, s); }); }, PLESSA_ISLAND_NULL_CHART},
+        {"island of chart without UVs", [](auto& a, auto&) { return statusOf([&](int32_t* s) { plessa_island_new(a.chart, s); }); }, PLESSA_ISLAND_MISSING_UVS},
 
-        {"segmentation, null manager", [](auto& a, auto&) { return plessa_segmentation_all_seamer_chart(nullptr, a.chart); }, -2},
-        {"segmentation, null chart", [](auto& a, auto&) { return plessa_segmentation_meta_seamer_chart(a.manager, nullptr, 0, nullptr, nullptr); }, -2},
-        {"segmentation of another manager's chart", [](auto& a, auto& b) { return plessa_segmentation_all_seamer_chart(a.manager, b.chart); }, -2},
-        {"seamster type out of range", [](auto& a, auto&) { return plessa_segmentation_seamster_mesh(a.manager, a.engine, 4, nullptr, nullptr); }, -3},
-        {"elongated resources of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_elongated_chart_resources_new(nullptr, s); }); }, -4},
-        {"elongated cut without resources", [](auto& a, auto&) { return plessa_segmentation_elongated_chart(a.manager, a.chart, nullptr, nullptr); }, -2},
+        {"segmentation, null manager", [](auto& a, auto&) { return plessa_segmentation_all_seamer_chart(nullptr, a.chart); }, PLESSA_SEGMENTATION_NULL_HANDLE},
+        {"segmentation, null chart", [](auto& a, auto&) { return plessa_segmentation_meta_seamer_chart(a.manager, nullptr, 0, nullptr, nullptr); }, PLESSA_SEGMENTATION_NULL_HANDLE},
+        {"segmentation of another manager's chart", [](auto& a, auto& b) { return plessa_segmentation_all_seamer_chart(a.manager, b.chart); }, PLESSA_SEGMENTATION_NULL_HANDLE},
+        {"seamster type out of range", [](auto& a, auto&) { return plessa_segmentation_seamster_mesh(a.manager, a.engine, 4, nullptr, nullptr); }, PLESSA_SEGMENTATION_INVALID_REQUEST},
+        {"elongated resources of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_elongated_chart_resources_new(nullptr, s); }); }, PLESSA_SEGMENTATION_NULL_HANDLE},
+        {"elongated cut without resources", [](auto& a, auto&) { return plessa_segmentation_elongated_chart(a.manager, a.chart, nullptr, nullptr); }, PLESSA_SEGMENTATION_NULL_HANDLE},
 
-        {"pack no islands", [](auto&, auto&) { return plessa_pack_hybrid(0, nullptr, nullptr, 0, nullptr); }, -3},
-        {"pack shape 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_pack_hybrid(1, &none, &badShape, 0, nullptr); }, -3},
-        {"pack placement 2", [](auto&, auto&) { plessa_island* none = nullptr; return plessa_pack_hybrid(1, &none, nullptr, 2, nullptr); }, -3},
-        {"partition without tile count", [](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_greedy(1, &none, 4, nullptr); }, -2},
-        {"partition inner 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_hybrid(1, &none, 2, nullptr, 4, &tiles); }, -2},
-        {"multi-bin policy 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_pack_greedy_multi_bin(1, &none, &badPolicy, 4, &tiles); }, -2},
+        {"pack no islands", [](auto&, auto&) { return plessa_pack_hybrid(0, nullptr, nullptr, 0, nullptr); }, PLESSA_PACKING_INVALID_REQUEST},
+        {"pack shape 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_pack_hybrid(1, &none, &badShape, 0, nullptr); }, PLESSA_PACKING_INVALID_REQUEST},
+        {"pack placement 2", [](auto&, auto&) { plessa_island* none = nullptr; return plessa_pack_hybrid(1, &none, nullptr, 2, nullptr); }, PLESSA_PACKING_INVALID_REQUEST},
+        {"partition without tile count", [](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_greedy(1, &none, 4, nullptr); }, PLESSA_PARTITION_INVALID_REQUEST},
+        {"partition inner 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_hybrid(1, &none, 2, nullptr, 4, &tiles); }, PLESSA_PARTITION_INVALID_REQUEST},
+        {"multi-bin policy 2", [&](auto&, auto&) { plessa_island* none = nullptr; return plessa_partition_pack_greedy_multi_bin(1, &none, &badPolicy, 4, &tiles); }, PLESSA_PARTITION_INVALID_REQUEST},
 
-        {"unwrap null instances", [&](auto&, auto&) { return plessa_unwrap(1, nullptr, &unwrapParameters, nullptr, nullptr, nullptr); }, -2},
-        {"unwrap corner index out of range", [&](auto&, auto&) { QuadMesh q; q.faces[1].indices = farIndex; return unwrapOne(q.mesh, nullptr); }, -2},
-        {"unwrap NaN position", [&](auto&, auto&) { QuadMesh q; q.positions[0] = kNaN; return unwrapOne(q.mesh, nullptr); }, -2},
-        {"unwrap sheared transform", [&](auto&, auto&) { QuadMesh q; return unwrapOne(q.mesh, shear); }, -2},
+        {"unwrap null instances", [&](auto&, auto&) { return plessa_unwrap(1, nullptr, &unwrapParameters, nullptr, nullptr, nullptr); }, PLESSA_UNWRAP_INVALID_REQUEST},
+        {"unwrap corner index out of range", [&](auto&, auto&) { QuadMesh q; q.faces[1].indices = farIndex; return unwrapOne(q.mesh, nullptr); }, PLESSA_UNWRAP_INVALID_REQUEST},
+        {"unwrap NaN position", [&](auto&, auto&) { QuadMesh q; q.positions[0] = kNaN; return unwrapOne(q.mesh, nullptr); }, PLESSA_UNWRAP_INVALID_REQUEST},
+        {"unwrap sheared transform", [&](auto&, auto&) { QuadMesh q; return unwrapOne(q.mesh, shear); }, PLESSA_UNWRAP_INVALID_REQUEST},
     };
 
     SceneHandles a;
@@ -205,21 +206,50 @@ TEST(CInterfaceHostileCalls, CornerCountsThatOverflowAreRefused)
 TEST(CInterfaceHostileCalls, UnavailableAlgorithmsAnswerTheirUnavailableCodes)
 {
     SceneHandles scene;
-    // The partitioning and elongated-island steps are not built in: the meta
-    // seamer seams with its Seamster but reports the steps it lacks.
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr), -4);
-    EXPECT_EQ(plessa_segmentation_cmp_chart(scene.manager, scene.chart, 0, nullptr), -3);
+    // By default the meta seamer runs only the stages the library has, so it
+    // seams the chart; a stage that is asked for but missing fails the call.
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr),
+              PLESSA_SEGMENTATION_OK);
+    const plessa_segmentation_meta_seamer_parameters withPartitioning{1, 0};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &withPartitioning, nullptr),
+              PLESSA_SEGMENTATION_SEAMER_FAILED);
+    EXPECT_EQ(plessa_segmentation_cmp_chart(scene.manager, scene.chart, 0, nullptr),
+              PLESSA_SEGMENTATION_INVALID_REQUEST);
     // Imported seams need imported UVs, which this mesh lacks: the seamer fails.
-    EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine), -4);
+    EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine),
+              PLESSA_SEGMENTATION_SEAMER_FAILED);
     int32_t status = 0;
     EXPECT_EQ(plessa_elongated_chart_resources_new(scene.chart, &status), nullptr);
-    EXPECT_EQ(status, -5);
+    EXPECT_EQ(status, PLESSA_SEGMENTATION_NOT_MEASURABLE);
     // Nor the packers and partitioners.
     plessa_island* none = nullptr;
     uint32_t tiles = 99;
-    EXPECT_EQ(plessa_pack_hybrid(1, &none, nullptr, 0, nullptr), -3);
-    EXPECT_EQ(plessa_partition_hybrid(1, &none, 1, nullptr, 4, &tiles), -2);
+    EXPECT_EQ(plessa_pack_hybrid(1, &none, nullptr, 0, nullptr), PLESSA_PACKING_INVALID_REQUEST);
+    EXPECT_EQ(plessa_partition_hybrid(1, &none, 1, nullptr, 4, &tiles), PLESSA_PARTITION_INVALID_REQUEST);
     EXPECT_EQ(tiles, 99u);
+}
+
+TEST(CInterfaceHostileCalls, EveryCodeOfAFamilyReadsAsItsOwnText)
+{
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> families = {
+        {PLESSA_FAMILY_GENERAL, {0, -1, -2, -3, -4, -5}},  {PLESSA_FAMILY_ISLAND, {0, -1, -2, -3, -4}},
+        {PLESSA_FAMILY_PARAMETERIZATION, {0, -1, -2, -3}}, {PLESSA_FAMILY_SEGMENTATION, {0, -1, -2, -3, -4, -5}},
+        {PLESSA_FAMILY_PACKING, {0, -1, -2, -3}},          {PLESSA_FAMILY_PARTITION, {0, -1, -2}},
+        {PLESSA_FAMILY_UNWRAP, {1, 0, -1, -2, -3}},
+    };
+    const std::string unknown = plessa_status_text(PLESSA_FAMILY_GENERAL, 7);
+    EXPECT_EQ(unknown, "unknown status");
+    EXPECT_EQ(std::string(plessa_status_text(99, 0)), unknown);
+    for (const auto& [family, codes] : families) {
+        std::set<std::string> texts;
+        for (int32_t code : codes) {
+            const std::string text = plessa_status_text(family, code);
+            EXPECT_NE(text, unknown) << family << " " << code;
+            EXPECT_TRUE(texts.insert(text).second) << "one meaning per code: " << family << " " << code;
+        }
+        EXPECT_EQ(std::string(plessa_status_text(family, codes.back() - 1)), unknown) << family;
+    }
+    EXPECT_EQ(std::string(plessa_status_text(PLESSA_FAMILY_ISLAND, PLESSA_ISLAND_NULL_CHART)), "the chart is null");
 }
 
 TEST(CInterfaceHostileCalls, UnwrapStopsWithItsErrorMessageWhereTheAlgorithmsAreMissing)
@@ -248,7 +278,7 @@ TEST(CInterfaceHostileCalls, UnwrapStopsWithItsErrorMessageWhereTheAlgorithmsAre
     plessa_unwrap_parameters parameters{1, plessa_unwrap_get_default_seaming_parameters(),
                                         plessa_unwrap_get_default_parameterization_parameters(),
                                         plessa_unwrap_get_default_packing_parameters()};
-    EXPECT_EQ(plessa_unwrap(1, &instance, &parameters, onMessage, onProgress, &log), -3);
+    EXPECT_EQ(plessa_unwrap(1, &instance, &parameters, onMessage, onProgress, &log), PLESSA_UNWRAP_STOPPED_BY_ERROR);
     EXPECT_EQ(log.kinds, (std::vector<int32_t>{PLESSA_UNWRAP_MESH_INFO, PLESSA_UNWRAP_ERROR}));
     EXPECT_FALSE(log.error.empty());
     ASSERT_EQ(log.progress.size(), 3u);
@@ -264,12 +294,12 @@ TEST(CInterfaceHostileCalls, UnwrapStopsWithItsErrorMessageWhereTheAlgorithmsAre
     plessa_unwrap_packing_parameters oneTile = *plessa_unwrap_get_default_packing_parameters();
     parameters.packing = &oneTile;
     log = {};
-    EXPECT_EQ(plessa_unwrap(2, two, &parameters, onMessage, onProgress, &log), -2);
+    EXPECT_EQ(plessa_unwrap(2, two, &parameters, onMessage, onProgress, &log), PLESSA_UNWRAP_INVALID_REQUEST);
     EXPECT_EQ(log.progress, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {0, 1.0f}}));
 
     // Empty scene: the scene build's error reaches the message callback.
     log = {};
-    EXPECT_EQ(plessa_unwrap(0, two, &parameters, onMessage, onProgress, &log), -3);
+    EXPECT_EQ(plessa_unwrap(0, two, &parameters, onMessage, onProgress, &log), PLESSA_UNWRAP_STOPPED_BY_ERROR);
     EXPECT_NE(log.error.find("Empty scene resulted from the import of 0 meshes"), std::string::npos) << log.error;
 }
 

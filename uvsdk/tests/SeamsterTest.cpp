@@ -156,7 +156,7 @@ TEST(Seamster, CInterfaceBuildsTheFourStrategiesAndRefusesOthers)
     EXPECT_EQ(plessa_segmentation_seamster_mesh(scene.manager, scene.engine, 2, &nothing, nullptr), 0);
 }
 
-TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacks)
+TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacksWhenAskedForThem)
 {
     auto torus = meshtest::torus(16, 8);
     Model model(*torus);
@@ -172,16 +172,17 @@ TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacks)
     name << meta;
     EXPECT_EQ(name.str().rfind("MetaSeamer<SeamsterAugmented<Seamster<Curvature<", 0), 0u);
 
-    // With the default switches the partitioning and elongated-island steps
-    // are requested but missing: reported, while the Seamster still seams.
+    // The default switches select only the steps this build has; asked for,
+    // the missing steps are reported while the Seamster still seams.
     CApiScene scene(meshtest::torus(16, 8));
     std::vector<float> weights(plessa_preprocess_get_nb_edge_weights_elements(scene.engine, nullptr), 1.f);
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, weights.data()), -4);
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, weights.data()), 0);
     EXPECT_EQ(scene.nbCharts(), 1u);
-    CApiScene off(meshtest::torus(16, 8));
-    const plessa_segmentation_meta_seamer_parameters switchesOff{0, 0};
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 0, &switchesOff, nullptr), 0);
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 1, &switchesOff, nullptr), -3);
+    CApiScene on(meshtest::torus(16, 8));
+    const plessa_segmentation_meta_seamer_parameters switchesOn{1, 1};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(on.manager, on.engine, 0, &switchesOn, nullptr), -4);
+    EXPECT_EQ(on.nbCharts(), 1u);
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(on.manager, on.engine, 1, &switchesOn, nullptr), -3);
 }
 
 TEST(Seamster, AFailingDistanceTaskReachesTheCallerInsteadOfZeroDistances)
