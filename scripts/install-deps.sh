@@ -25,7 +25,7 @@ packages=(
   # UV unwrapping library
   libcgal-dev libcgal-demo libpolyclipping-dev libopenmesh-dev
   libsuitesparse-dev libopenblas-dev liblapack-dev
-  libarpack2-dev libarpack++2-dev libarmadillo-dev libembree-dev
+  libarpack2-dev libarmadillo-dev libembree-dev
 )
 
 missing=()

@@ -1,10 +1,7 @@
 #include "uvsdk/param/ScmOperators.h"
 
 #include "uvsdk/solver/SparseMatMulVec.h"
-
-#define ARPACK_SILENT_MODE
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <arpack++/argsym.h>
+#include "uvsdk/solver/SymmetricArpack.h"
 
 #include <algorithm>
 #include <random>
@@ -39,7 +36,7 @@ void AMulV::multiply(const double* x, double* y) const
     }
 }
 
-void MatMulV::multiply(double* x, double* y)
+void MatMulV::multiply(const double* x, double* y) const
 {
     sparseMatMulVec(1.0, Eigen::Lower, m_, x, 0.0, y);
 }
@@ -83,26 +80,21 @@ LargestEigenvector largestGeneralizedEigenpair(BInvMulAMulV& op, MatMulV& b, std
     std::vector<double> start(static_cast<std::size_t>(n));
     for (double& v : start)
         v = uniform(generator);
-    char which[] = "LM";
-    try {
-        ARSymGenEig<double, BInvMulAMulV, MatMulV> problem(n, 1, &op, &BInvMulAMulV::multiply, &b, &MatMulV::multiply,
-                                                          which, ncv, 0.0, static_cast<int>(maxIterations),
-                                                          start.data());
-        problem.FindEigenvectors();
-        const int converged = problem.ConvergedEigenvalues();
-        int best = -1;
-        for (int i = 0; i < converged; ++i)
-            if (best < 0 || problem.Eigenvalue(i) > problem.Eigenvalue(best))
-                best = i;
-        if (best < 0)
-            return result;
-        result.value = problem.Eigenvalue(best);
-        result.vector.resize(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j)
-            result.vector[static_cast<std::size_t>(j)] = problem.Eigenvector(best, j);
-    } catch (const ArpackError&) {
-        result.vector.clear();
-    }
+    SymmetricArpackProblem problem;
+    problem.n = n;
+    problem.nev = 1;
+    problem.ncv = ncv;
+    problem.which = "LM";
+    problem.mode = ArpackMode::RegularInverse;
+    problem.maxIterations = static_cast<int>(std::min<std::uint32_t>(maxIterations, 1u << 30));
+    problem.start = start;
+    problem.op = [&](double* x, double* y) { op.multiply(x, y); };
+    problem.mass = [&](const double* x, double* y) { b.multiply(x, y); };
+    SymmetricArpackResult pair;
+    if (solveSymmetricEigenproblem(problem, pair) != 0)
+        return result;
+    result.value = pair.values.front();
+    result.vector = std::move(pair.vectors);
     return result;
 }
 

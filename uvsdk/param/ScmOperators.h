@@ -33,13 +33,13 @@ class MatMulV {
 public:
     explicit MatMulV(const parameterize::SparseMatrix<double>& lower) : m_(lower) {}
     int nbRows() const { return static_cast<int>(m_.rows()); }
-    void multiply(double* x, double* y);
+    void multiply(const double* x, double* y) const;
 
 private:
     const parameterize::SparseMatrix<double>& m_;
 };
 
-// y = M^-1 C x, leaving C x in x as ARPACK's regular mode asks. Factorises
+// y = M^-1 C x, leaving C x in x as ARPACK's regular inverse mode asks. Factorises
 // M once on construction; throws std::runtime_error "B factorization error"
 // when that fails and "B solve error" when a substitution fails.
 class BInvMulAMulV {

@@ -1,17 +1,9 @@
 #include "uvsdk/solver/SparseEigenSolver.h"
 
 #include "uvsdk/solver/SparseMatMulVec.h"
-
-// ARPACK++ reports through ArpackError, which throws; keep it off stderr.
-#define ARPACK_SILENT_MODE
-// The problem objects are set up below so that nothing is read before it is
-// set (checked under UBSan), but GCC cannot follow the class chain.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <arpack++/argsym.h>
-#include <arpack++/arssym.h>
+#include "uvsdk/solver/SymmetricArpack.h"
 
 #include <algorithm>
-#include <numeric>
 #include <random>
 
 namespace utilities::linalg::sparse_eigen_solver {
@@ -34,25 +26,15 @@ class ShiftInvertOperator {
 public:
     explicit ShiftInvertOperator(const MatrixD& shifted) : solver_(&shifted) {}
     std::int32_t factorize() { return solver_.factorize(); }
-    void multOPx(double* in, double* out)
+    void solve(const double* in, double* out)
     {
         if (solver_.solve(in, 1, out) != solver_error::None)
-            failed_ = true;
+            throw SolveFailed();
     }
-    bool failed() const { return failed_; }
+    struct SolveFailed {};
 
 private:
     SparseDirectSolver<double, RealSymmetricIndefinite> solver_;
-    bool failed_ = false;
-};
-
-class MassOperator {
-public:
-    explicit MassOperator(const MatrixD& b) : b_(b) {}
-    void multBx(double* in, double* out) { sparseMatMulVec(1.0, Eigen::Lower, b_, in, 0.0, out); }
-
-private:
-    const MatrixD& b_;
 };
 
 MatrixD lowerTriangle(const MatrixD& m)
@@ -100,60 +82,37 @@ std::int32_t eigenpairsNearShift(const Eigen::SparseMatrix<T, Eigen::ColMajor, i
     for (double& v : start)
         v = uniform(generator);
 
-    char which[] = "LM";
-    std::vector<double> values;
-    std::vector<std::vector<double>> vectors;
-    try {
-        auto collect = [&](auto& problem) {
-            problem.FindEigenvectors();
-            const int converged = problem.ConvergedEigenvalues();
-            if (op.failed() || converged < nev)
-                return false;
-            for (int i = 0; i < nev; ++i) {
-                values.push_back(problem.Eigenvalue(i));
-                std::vector<double> v(static_cast<std::size_t>(n));
-                for (int j = 0; j < n; ++j)
-                    v[static_cast<std::size_t>(j)] = problem.Eigenvector(i, j);
-                vectors.push_back(std::move(v));
-            }
-            return true;
+    SymmetricArpackProblem problem;
+    problem.n = n;
+    problem.nev = nev;
+    problem.ncv = ncv;
+    problem.which = "LM";
+    problem.mode = ArpackMode::ShiftInvert;
+    problem.sigma = static_cast<double>(options.shift);
+    problem.tolerance = static_cast<double>(options.tolerance);
+    problem.maxIterations = static_cast<int>(std::min<std::uint32_t>(options.maxIterations, 1u << 30));
+    problem.start = start;
+    std::vector<double> scratch(static_cast<std::size_t>(n));
+    if (b) {
+        problem.mass = [&](const double* x, double* y) { sparseMatMulVec(1.0, Eigen::Lower, bd, x, 0.0, y); };
+        problem.op = [&](double* x, double* y) {
+            problem.mass(x, scratch.data());
+            op.solve(scratch.data(), y);
         };
-        bool ok = false;
-        if (b) {
-            MassOperator mass(bd);
-            // ARPACK++'s shift-invert constructors pick the mode before the
-            // parameters are set and read them uninitialised: define first.
-            ARSymGenEig<double, ShiftInvertOperator, MassOperator> problem;
-            problem.DefineParameters(n, nev, &op, &ShiftInvertOperator::multOPx, &mass, &MassOperator::multBx,
-                                     which, ncv, static_cast<double>(options.tolerance),
-                                     static_cast<int>(options.maxIterations), start.data());
-            problem.SetShiftInvertMode(static_cast<double>(options.shift), &op, &ShiftInvertOperator::multOPx);
-            ok = collect(problem);
-        } else {
-            ARSymStdEig<double, ShiftInvertOperator> problem;
-            problem.DefineParameters(n, nev, &op, &ShiftInvertOperator::multOPx, which, ncv,
-                                     static_cast<double>(options.tolerance), static_cast<int>(options.maxIterations),
-                                     start.data());
-            problem.ChangeShift(static_cast<double>(options.shift));
-            ok = collect(problem);
-        }
-        if (!ok)
+        problem.shiftedSolve = [&](const double* bx, double* y) { op.solve(bx, y); };
+    } else {
+        problem.op = [&](double* x, double* y) { op.solve(x, y); };
+    }
+    SymmetricArpackResult pairs;
+    try {
+        if (solveSymmetricEigenproblem(problem, pairs) != 0)
             return -1;
-    } catch (const ArpackError&) {
+    } catch (const ShiftInvertOperator::SolveFailed&) {
         return -1;
     }
-
-    std::vector<int> order(values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int l, int r) { return values[l] < values[r]; });
-    result.values.resize(values.size());
-    result.vectors.resize(n, nev);
-    for (int k = 0; k < nev; ++k) {
-        const int from = order[static_cast<std::size_t>(k)];
-        result.values[static_cast<std::size_t>(k)] = static_cast<T>(values[static_cast<std::size_t>(from)]);
-        for (int j = 0; j < n; ++j)
-            result.vectors(j, k) = static_cast<T>(vectors[static_cast<std::size_t>(from)][static_cast<std::size_t>(j)]);
-    }
+    // The driver returns the pairs by ascending eigenvalue.
+    result.values.assign(pairs.values.begin(), pairs.values.end());
+    result.vectors = Eigen::Map<const Eigen::MatrixXd>(pairs.vectors.data(), n, nev).template cast<T>();
     return 0;
 }
 
