@@ -16,8 +16,7 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Cal
     if (!chart.hasBoundary())
         return -1;
     FixedVertices<T> pins(chart);
-    pinTwoBoundaryVertices(targetArea, pins);
-    if (pins.nbFixedVertices() != 2)
+    if (!pinTwoBoundaryVertices(targetArea, pins))
         return -1;
 
     const int nT = static_cast<int>(chart.nbTriangles());

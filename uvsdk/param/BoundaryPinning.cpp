@@ -18,22 +18,55 @@ double areaScale(double targetArea, const mesh::Mesh& chart)
 
 } // namespace
 
-template <typename T>
-void pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed)
+BoundaryPair pickBoundaryVertexPair(const mesh::Mesh& chart)
 {
-    const mesh::Mesh& chart = fixed.mesh();
     const mesh::BoundaryLoop* longest = nullptr;
     for (const mesh::BoundaryLoop& loop : chart.boundaries())
         if (!longest || loop.size() > longest->size())
             longest = &loop;
     if (!longest || longest->empty())
-        return;
+        return {};
     const mesh::Vertex* a = longest->front()->vertex();
     const mesh::Vertex* b = (*std::next(longest->begin(), static_cast<std::ptrdiff_t>(longest->size() / 2)))->vertex();
-    const double distance = static_cast<double>((*b->position() - *a->position()).norm());
-    const double h = 0.5 * distance * areaScale(static_cast<double>(targetArea), chart);
-    fixed.fix(a, {static_cast<T>(-h), T(0)});
-    fixed.fix(b, {static_cast<T>(h), T(0)});
+    if (a == b)
+        return {};
+    return {a, b};
+}
+
+template <typename T>
+bool pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed)
+{
+    const BoundaryPair pair = pickBoundaryVertexPair(fixed.mesh());
+    if (!pair.first)
+        return false;
+    const double distance = static_cast<double>((*pair.second->position() - *pair.first->position()).norm());
+    const T h = static_cast<T>(0.5 * distance * areaScale(static_cast<double>(targetArea), fixed.mesh()));
+    if (!std::isfinite(h))
+        return false;
+    fixed.fix(pair.first, {-h, T(0)});
+    fixed.fix(pair.second, {h, T(0)});
+    return true;
+}
+
+template <typename T>
+bool pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed, const T* uvs)
+{
+    const mesh::Mesh& chart = fixed.mesh();
+    const BoundaryPair pair = pickBoundaryVertexPair(chart);
+    if (!pair.first)
+        return false;
+    using UV = typename FixedVertices<T>::UV;
+    const std::uint32_t ia = chart.vertexIndex(pair.first), ib = chart.vertexIndex(pair.second);
+    const UV a(uvs[2 * std::size_t(ia)], uvs[2 * std::size_t(ia) + 1]);
+    const UV b(uvs[2 * std::size_t(ib)], uvs[2 * std::size_t(ib) + 1]);
+    const T scale = std::sqrt(targetArea / chart.uvArea(uvs));
+    const UV middle = (b + a) * T(0.5);
+    const UV offset = (b - middle) * scale;
+    if (!(middle - offset).allFinite() || !(middle + offset).allFinite())
+        return false;
+    fixed.fix(pair.first, middle - offset);
+    fixed.fix(pair.second, middle + offset);
+    return true;
 }
 
 namespace lscm {
@@ -99,7 +132,8 @@ void pinFirstEdge(T targetArea, FixedVertices<T>& fixed)
 } // namespace linear_abf
 
 #define PLESSA_INSTANTIATE(T)                                                  \
-    template void pinTwoBoundaryVertices<T>(T, FixedVertices<T>&);              \
+    template bool pinTwoBoundaryVertices<T>(T, FixedVertices<T>&);              \
+    template bool pinTwoBoundaryVertices<T>(T, FixedVertices<T>&, const T*);    \
     template void lscm::pinFarthestBoundaryPair<T>(T, FixedVertices<T>&);       \
     template void linear_abf::pinFirstEdge<T>(T, FixedVertices<T>&);
 PLESSA_INSTANTIATE(float)

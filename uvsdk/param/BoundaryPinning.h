@@ -7,11 +7,26 @@
 
 namespace parameterize {
 
-// The first vertex of the longest boundary loop (most halfedges, the first
-// such loop on ties) at (-h, 0) and the vertex half-way round it at (h, 0),
-// 2h being their 3D distance scaled by sqrt(targetArea / chart area).
+// Two vertices of the boundary loop with the most halfedges (the first of
+// equal ones): where its first halfedge ends, and the vertex of the halfedge
+// half-way round. Both null for a chart without boundary, or when they are
+// one vertex (a loop that passes a vertex twice).
+struct BoundaryPair {
+    const mesh::Vertex* first = nullptr;
+    const mesh::Vertex* second = nullptr;
+};
+BoundaryPair pickBoundaryVertexPair(const mesh::Mesh& chart);
+
+// The pair at (-h, 0) and (h, 0), 2h being their 3D distance scaled by
+// sqrt(targetArea / chart area). False, nothing pinned, when there is no
+// pair or h is not finite.
 template <typename T>
-void pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed);
+bool pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed);
+// The pair about the midpoint M of their current UVs (`uvs`, vertex order),
+// at M -/+ (uv(second) - M) s with s = sqrt(targetArea / current UV area).
+// False, nothing pinned, when there is no pair or a position is not finite.
+template <typename T>
+bool pinTwoBoundaryVertices(T targetArea, FixedVertices<T>& fixed, const T* uvs);
 
 namespace asap {
 using parameterize::pinTwoBoundaryVertices;
