@@ -15,7 +15,9 @@ std::unique_ptr<AbstractArchive> openProjectArchive(const QString& path);
 std::unique_ptr<AbstractArchive> openTemplateArchive(const QString& path);
 // In memory, read-only: a new project lives there until its first save.
 std::unique_ptr<AbstractArchive> createMemoryProjectArchive(const QString& name);
-// A new or existing HDF5 file opened for writing.
+// A new or existing HDF5 file opened for writing, as the new file of a save:
+// it is published only when whole, so a rewritten entry reuses the space of
+// the one it replaces.
 std::unique_ptr<AbstractArchive> createWritableProjectArchive(const QString& path);
 
 // The analytics name of a project or template ("analytics_name.txt").

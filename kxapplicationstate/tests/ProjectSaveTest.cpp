@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace Zdk {
 namespace {
@@ -120,6 +121,43 @@ TEST_F(ProjectSave, IncrementalSaveKeepsDatedBackupAndWritesOnlyChangedDocuments
     TestDocument reader(QStringLiteral("test/untouched.bin"));
     reader.load(archive.get());
     EXPECT_EQ(reader.content(), QByteArray("kept as is"));
+}
+
+// Measured against a full save of the same content, the worst case: one
+// entry that is most of the file, rewritten by every save, also when it grows
+// or shrinks and grows back between saves; an unchanged entry after it keeps
+// the space it gives up inside the file. (Space given up at the end of the
+// file stays in it too, kept for later writes.)
+TEST_F(ProjectSave, IncrementalSavesReuseTheSpaceOfReplacedEntries)
+{
+    constexpr qsizetype KiB = 1024;
+    const std::vector<std::vector<qsizetype>> cases = {
+        std::vector<qsizetype>(10, 1024 * KiB),
+        {600 * KiB, 1024 * KiB, 600 * KiB, 1024 * KiB, 600 * KiB, 1024 * KiB, 600 * KiB, 900 * KiB, 300 * KiB, 1024 * KiB},
+        {300 * KiB, 400 * KiB, 500 * KiB, 600 * KiB, 700 * KiB, 800 * KiB, 900 * KiB, 1000 * KiB, 1100 * KiB, 1200 * KiB},
+    };
+    createSavedProject(QByteArray(1024 * KiB, 'a'));
+    TestDocument after(QStringLiteral("test/after.bin"));
+    after.setContent(QByteArray(256 * KiB, 'z'));
+    core->project()->addDocument(&after);
+    const QString fullCopy = dir.filePath(QStringLiteral("full.wmr"));
+    for (const auto& sizes : cases) {
+        document.setContent(QByteArray(1024 * KiB, 'a'));
+        ASSERT_TRUE(core->saveProject(QString(), FULL));
+        QByteArray content;
+        for (qsizetype i = 0; i < qsizetype(sizes.size()); ++i) {
+            content = QByteArray(sizes[i], char('b' + i));
+            document.setContent(content);
+            ASSERT_TRUE(core->saveProject(QString(), INCREMENTAL));
+        }
+        EXPECT_EQ(storedContent(path()), content);
+        ASSERT_TRUE(core->saveProjectCopy(fullCopy, FULL));
+        const qint64 full = QFileInfo(fullCopy).size();
+        EXPECT_LE(QFileInfo(path()).size(), full * 5 / 4)
+            << "a full save writes " << full << " bytes, the last incremental one " << QFileInfo(path()).size()
+            << "; sizes " << sizes.front() << " to " << sizes.back();
+    }
+    core->project()->removeDocument(&after);
 }
 
 TEST_F(ProjectSave, FailedSaveLeavesPreviousFileIntactAndProjectUsable)

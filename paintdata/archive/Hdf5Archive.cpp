@@ -49,12 +49,14 @@ QIODevice::OpenMode completedMode(QIODevice::OpenMode mode)
 struct Hdf5Archive::State {
     hid_t file = -1;
     bool potentiallyCorrupted = false;
+    hdf5::Replacement replacement = hdf5::Replacement::AfterWriting;
 };
 
-Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode)
+Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode, hdf5::Replacement replacement)
     : AbstractArchive(root, mode)
     , state_(std::make_unique<State>())
 {
+    state_->replacement = replacement;
 }
 
 Hdf5Archive::~Hdf5Archive()
@@ -152,7 +154,7 @@ bool Hdf5Archive::closeDevice(QIODevice* device) const
     if (!entry || entry->writePath.isEmpty())
         return true;
     QMutexLocker locker(&hdf5::hdf5Mutex());
-    if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes()))
+    if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes(), state_->replacement))
         return false;
     reportFileStep(FileStep::Write, localPath());
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paintdata/archive/AbstractArchive.h"
+#include "paintdata/archive/Hdf5Replacement.h"
 
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace Zdk {
 // when opened and written whole when their device is closed.
 class Hdf5Archive : public AbstractArchive {
 public:
-    Hdf5Archive(const QUrl& root, ArchiveAccessMode mode);
+    Hdf5Archive(const QUrl& root, ArchiveAccessMode mode,
+                hdf5::Replacement replacement = hdf5::Replacement::AfterWriting);
     ~Hdf5Archive() override;
 
     // Opens or creates the file; may throw external_link_error.

@@ -270,6 +270,21 @@ hid_t alignedChunkFileAccess()
     return access >= 0 ? access : H5P_DEFAULT;
 }
 
+// Free space is tracked in the file from one session to the next (the
+// library's default forgets it at close, leaving it unused for good).
+hid_t persistentFreeSpaceCreation()
+{
+    static const hid_t creation = [] {
+        const hid_t list = H5Pcreate(H5P_FILE_CREATE);
+        if (list >= 0 && H5Pset_file_space_strategy(list, H5F_FSPACE_STRATEGY_FSM_AGGR, 1, 1) < 0) {
+            H5Pclose(list);
+            return hid_t(-1);
+        }
+        return list;
+    }();
+    return creation >= 0 ? creation : H5P_DEFAULT;
+}
+
 // Creates the dataset `name` holding `bytes` and its checksum.
 bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVector& bytes)
 {
@@ -423,7 +438,7 @@ hid_t openFile(const QString& path, bool readOnly)
     const QString folder = info.absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, alignedChunkFileAccess());
+    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, persistentFreeSpaceCreation(), alignedChunkFileAccess());
     if (file >= 0)
         writeSanityFlags(file, NotClosedProperly);
     return file;
@@ -453,7 +468,7 @@ bool entryPathExists(hid_t file, const QString& path)
     return true;
 }
 
-bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes)
+bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes, Replacement replacement)
 {
     const QList<QByteArray> parts = pathParts(path);
     if (parts.isEmpty())
@@ -489,6 +504,15 @@ bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& byte
         // A dangling soft link is left as it is.
         if (!entryPathExists(file, path))
             return false;
+    }
+
+    if (replacing && replacement == Replacement::InItsSpace) {
+        if (H5Ldelete(file, name.constData(), H5P_DEFAULT) < 0)
+            return false;
+        const bool written = createFilledDataset(file, name, bytes);
+        if (!written && H5Lexists(file, name.constData(), H5P_DEFAULT) > 0)
+            H5Ldelete(file, name.constData(), H5P_DEFAULT);
+        return H5Fflush(file, H5F_SCOPE_LOCAL) >= 0 && written;
     }
 
     const QByteArray folder = joinParts(parts, parts.size() - 1);

@@ -5,6 +5,7 @@
 //
 // The library is not thread-safe: every function here is called with the
 // lock of hdf5Mutex() held, and none of them takes it.
+#include "paintdata/archive/Hdf5Replacement.h"
 #include "zdkqt/AlignedByteVector.h"
 
 #include <QMutex>
@@ -45,7 +46,10 @@ QMutex& hdf5Mutex();
 
 // Opens an existing container (read-write when asked and the file is
 // writable) and marks it open for writing, or creates a new one unless
-// read-only is asked. Negative when no file was opened.
+// read-only is asked. Negative when no file was opened. New containers keep
+// track of their free space across sessions, so that space given up by a
+// replaced or removed entry is used again by later writes instead of staying
+// lost until the file is rewritten.
 hid_t openFile(const QString& path, bool readOnly);
 // Clears NotClosedProperly of a file open for writing, then closes it.
 void closeFile(hid_t file);
@@ -54,9 +58,10 @@ void closeFile(hid_t file);
 bool isOpenForWriting(hid_t file);
 
 bool entryPathExists(hid_t file, const QString& path);
-// Stores `bytes` at `path` as a new dataset; an entry already there is
-// replaced only once the new one is complete, so a failed write keeps it.
-bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes);
+
+// Stores `bytes` at `path` as a new dataset, replacing an entry already there.
+bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes,
+                  Replacement replacement = Replacement::AfterWriting);
 
 enum class ReadResult {
     Ok,
