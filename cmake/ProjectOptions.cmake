@@ -3,6 +3,10 @@ add_library(atelion_options INTERFACE)
 target_compile_options(atelion_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX,C>:-Wall -Wextra>
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
+# Line tables are enough for backtraces and profiles; full debug info made every
+# statically linked test program a hundred megabytes and a build tree nine gigabytes.
+target_compile_options(atelion_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
+target_link_options(atelion_options INTERFACE LINKER:--compress-debug-sections=zlib)
 target_compile_definitions(atelion_options INTERFACE
   $<$<CONFIG:Debug>:ATELION_DEBUG=1>)
 
