@@ -1,0 +1,189 @@
+#include "mattraengine/nodes/Renderers.h"
+
+#include "mattraengine/gl/Programs.h"
+#include "mattraengine/gl/TexturePool.h"
+#include "mattraengine/gl/Transfer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace mattra {
+namespace {
+
+float clampUnless(float v, bool floatOutput) { return floatOutput ? v : std::clamp(v, 0.0f, 1.0f); }
+
+struct Pass {
+  GlBackend& b;
+  uint32_t program;
+  ProgramSlot* slot;
+  DrawTarget target{};
+  void member(uint32_t m, const void* data, uint32_t bytes) { writeMember(b, *slot, program, m, data, bytes); }
+};
+
+bool beginPass(Pass& pass, const NodeParams& p, TextureRef* const* inputs, uint32_t inputCount,
+               const ImageDesc& output) {
+  pass.slot = getBuiltinProgram(pass.b, 0, pass.program);
+  if (!pass.slot)
+    return false;
+  for (uint32_t k = 0; k < inputCount; ++k)
+    if (!inputs[k])
+      return false;
+  if (!initDrawTarget(pass.target, pass.b, output, inputs, inputCount))
+    return false;
+  if (p.hasRegion())
+    std::memcpy(pass.target.scissor, p.region, sizeof(p.region));
+  bindDrawTarget(pass.target);
+  useProgram(pass.b, pass.slot->program);
+  for (uint32_t k = 0; k < inputCount; ++k) {
+    glUniform1i(programInfo(pass.program).samplers[k], static_cast<GLint>(k));
+    float selector[4];
+    channelSelector(inputs[k]->mask, selector);
+    pass.member(k, selector, 16);
+  }
+  return true;
+}
+
+TextureRef* endPass(Pass& pass, TextureRef* const* inputs, uint32_t inputCount, const uint8_t* wraps) {
+  for (uint32_t k = 0; k < inputCount; ++k) {
+    const SamplerState sampler{wraps ? wraps[k] : uint8_t(0), 0x11, 2, 0, {0, 0, 0, 0}};
+    bindTextureUnit(pass.b, k, inputs[k]->texture, sampler);
+  }
+  bindUniformSlot(pass.b, *pass.slot);
+  drawFullScreenTriangle(pass.b);
+  finishDrawTarget(pass.target);
+  return resolveDrawTarget(pass.target);
+}
+
+TextureRef* uniformColor(GlBackend& b, NodeParams& p, const ImageDesc& output) {
+  if ((p.format & 0xF) < 2)
+    for (float& c : p.colour)
+      c = std::clamp(c, 0.0f, 1.0f);
+  DrawTarget t{};
+  if (!initDrawTarget(t, b, output, nullptr, 0))
+    return nullptr;
+  bindDrawTarget(t);
+  glClearColor(p.colour[0], p.colour[1], p.colour[2], p.colour[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  finishDrawTarget(t);
+  return resolveDrawTarget(t);
+}
+
+}  // namespace
+
+void channelSelector(uint32_t mask, float out[4]) {
+  out[0] = out[1] = out[2] = 0;
+  out[3] = 1;
+  if (mask == 1 || mask == 2 || mask == 4 || mask == 8) {
+    out[highestBit(mask)] = 1;
+    out[3] = 0;
+  }
+}
+
+LevelsUniforms levelsUniforms(const NodeParams& p, bool floatOutput) {
+  LevelsUniforms u{};
+  for (int c = 0; c < 4; ++c) {
+    const float il = clampUnless(p.values[0][c], floatOutput), ih = clampUnless(p.values[1][c], floatOutput);
+    const float mid = std::clamp(p.values[2][c], 0.0f, 1.0f);
+    u.il[c] = il;
+    const float x = (mid - 0.5f) * 16.0f;
+    u.im[c] = mid < 0.5f ? 1.0f / (1.0f - x) : x + 1.0f;
+    u.ir[c] = ih == il ? 10000.0f : 1.0f / (ih - il);
+    u.ol[c] = clampUnless(p.values[3][c], floatOutput);
+    u.oh[c] = clampUnless(p.values[4][c], floatOutput);
+  }
+  if (p.switches[0]) {
+    u.range[0] = 0;
+    u.range[1] = 1;
+  } else {
+    u.range[0] = -std::numeric_limits<float>::infinity();
+    u.range[1] = std::numeric_limits<float>::infinity();
+  }
+  return u;
+}
+
+TextureRef* renderNode(GlBackend& b, NodeParams& p, TextureRef* const* inputs, const ImageDesc& output) {
+  const bool floatOutput = output.format & 0x10;
+  switch (p.kind) {
+  case 12:
+  case 13:
+    return uniformColor(b, p, output);
+  case 30:
+  case 31: {
+    Pass pass{b, 31, nullptr};
+    if (!beginPass(pass, p, inputs, 1, output))
+      return nullptr;
+    const LevelsUniforms u = levelsUniforms(p, floatOutput);
+    pass.member(1, u.il, 16);
+    pass.member(2, u.im, 16);
+    pass.member(3, u.ir, 16);
+    pass.member(4, u.ol, 16);
+    pass.member(5, u.oh, 16);
+    pass.member(6, u.range, 8);
+    return endPass(pass, inputs, 1, nullptr);
+  }
+  case 29: {
+    Pass pass{b, 30, nullptr};
+    if (!beginPass(pass, p, inputs, 1, output))
+      return nullptr;
+    const float hsls[4] = {p.values[0][0] * 12 - 6, p.values[0][1] * 2 - 1, p.values[0][2] * 2 - 1, 0};
+    pass.member(1, hsls, 16);
+    return endPass(pass, inputs, 1, nullptr);
+  }
+  case 6: {
+    Pass pass{b, 29, nullptr};
+    if (!beginPass(pass, p, inputs, 1, output))
+      return nullptr;
+    float f[4];
+    for (int c = 0; c < 4; ++c)
+      f[c] = clampUnless(p.colour[c], floatOutput);
+    const float m = p.switches[0] ? clampUnless(p.values[0][0], floatOutput) : 0.0f;
+    const float on = p.switches[0] ? 1.0f : 0.0f;
+    pass.member(1, f, 16);
+    pass.member(2, &m, 4);
+    pass.member(3, &on, 4);
+    return endPass(pass, inputs, 1, nullptr);
+  }
+  case 7: {
+    Pass pass{b, 15, nullptr};
+    TextureRef* pair[2] = {inputs[0], inputs[1] ? inputs[1] : inputs[0]};
+    if (!beginPass(pass, p, pair, 2, output))
+      return nullptr;
+    float mux[2][16] = {};
+    for (uint32_t d = 0; d < 4; ++d) {
+      const uint32_t v = p.switches[d];
+      // Row v, column d of a column-major GLSL matrix read as `vector * matrix`.
+      mux[v < 4 ? 0 : 1][4 * d + (v & 3)] = 1;
+    }
+    pass.member(2, mux[0], 64);
+    pass.member(3, mux[1], 64);
+    return endPass(pass, pair, 2, nullptr);
+  }
+  case 37: {
+    Pass pass{b, 33, nullptr};
+    if (!beginPass(pass, p, inputs, 1, output))
+      return nullptr;
+    const ImageDesc& in = inputs[0]->texture->desc;
+    const float w0 = float(1u << in.log2Width), h0 = float(1u << in.log2Height);
+    const float intensity = p.values[0][0];
+    float a[2] = {intensity * p.scale[0] * std::ldexp(1.0f, int(in.log2Width) - 8),
+                  intensity * p.scale[1] * std::ldexp(1.0f, int(in.log2Height) - 8)};
+    if (p.switches[0] && p.switches[1])
+      a[1] = -a[1];
+    const float d[2] = {1.0f / w0, 1.0f / h0};
+    const float alpha = p.switches[2] ? 1.0f : 0.0f;
+    pass.member(1, a, 8);
+    pass.member(2, d, 8);
+    pass.member(3, &alpha, 4);
+    const uint8_t wraps[1] = {static_cast<uint8_t>(p.tiling & 3)};
+    return endPass(pass, inputs, 1, wraps);
+  }
+  default:
+    return nullptr;
+  }
+}
+
+}  // namespace mattra

@@ -1,0 +1,150 @@
+// Builds compiled material binaries by hand, byte for byte, for the tests.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace mattratest {
+
+struct TestNode {
+  std::vector<uint8_t> record;
+  std::vector<uint32_t> inputs;
+  bool prunable = false;
+};
+
+struct TestOutput {
+  uint32_t id;
+  uint16_t formatWord;
+  uint8_t flags;
+  uint8_t valueType;
+  uint32_t node;
+};
+
+struct TestInput {
+  uint16_t word;  // type << 12 | node count
+  uint16_t valueIndex;
+  uint32_t id;
+  std::vector<uint32_t> nodes;
+};
+
+struct Binary {
+  std::unique_ptr<uint8_t, decltype(&std::free)> bytes{nullptr, &std::free};
+  uint64_t size = 0;
+  const void* data() const { return bytes.get(); }
+  uint8_t* at(uint64_t offset) { return bytes.get() + offset; }
+};
+
+struct BinaryBuilder {
+  uint16_t header = 0x308E;  // version 14, platform 12
+  std::vector<TestOutput> outputs;
+  std::vector<TestNode> nodes;
+  std::vector<TestInput> inputs;
+  std::vector<uint32_t> defaults;
+  uint8_t architecture = 1, isaLevel = 0;
+  uint16_t codeFormat = 3;
+  uint32_t codeSize = 0;
+  uint8_t valueExponent = 4;
+
+  Binary build() const {
+    std::vector<uint8_t> out;
+    auto u8 = [&](uint8_t v) { out.push_back(v); };
+    auto u16 = [&](uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); };
+    auto patch32 = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    u16(header);
+    u16(uint16_t(outputs.size()));
+    for (const auto& o : outputs) {
+      u32(o.id);
+      u16(o.formatWord);
+      u8(o.flags);
+      u8(o.valueType);
+      u32(o.node);
+    }
+    u32(uint32_t(nodes.size()));
+    const size_t offsetsAt = out.size();
+    for (size_t i = 0; i < nodes.size(); ++i)
+      u32(0);
+    const size_t descriptorAt = out.size();
+    uint32_t e = 0;
+    for (const auto& n : nodes)
+      e += uint32_t(n.inputs.size());
+    u8(architecture);
+    u8(isaLevel);
+    u16(codeFormat);
+    for (int i = 0; i < 9; ++i)
+      u32(0);
+    u32(e);
+    patch32(descriptorAt + 12, codeSize);
+    for (const auto& n : nodes)
+      for (uint32_t input : n.inputs)
+        u32(input);
+    for (const auto& n : nodes)
+      u32(uint32_t(n.inputs.size()) | (n.prunable ? 0x80000000u : 0));
+    u8(valueExponent);
+    u8(0);
+    u16(uint16_t(inputs.size()));
+    for (const auto& in : inputs) {
+      u16(in.word);
+      u16(in.valueIndex);
+      u32(in.id);
+      for (uint32_t n : in.nodes)
+        u32(n);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      while (out.size() % 4)
+        u8(0);
+      patch32(offsetsAt + 4 * i, uint32_t(out.size()));
+      for (uint8_t byte : nodes[i].record)
+        u8(byte);
+      for (int pad = 0; pad < 8; ++pad)
+        u8(0);
+    }
+    while (out.size() % 16)
+      u8(0);
+    patch32(descriptorAt + 4, uint32_t(defaults.size() * 4));
+    patch32(descriptorAt + 8, uint32_t(out.size()));
+    for (uint32_t d : defaults)
+      u32(d);
+    while (out.size() % 16)
+      u8(0);
+    patch32(descriptorAt + 24, uint32_t(out.size()));  // empty data block, aligned
+    Binary binary;
+    binary.size = out.size();
+    binary.bytes.reset(static_cast<uint8_t*>(std::aligned_alloc(16, (out.size() + 15) / 16 * 16)));
+    std::memcpy(binary.bytes.get(), out.data(), out.size());
+    return binary;
+  }
+};
+
+inline void putFloat(std::vector<uint8_t>& r, float f) {
+  uint8_t b[4];
+  std::memcpy(b, &f, 4);
+  r.insert(r.end(), b, b + 4);
+}
+
+// UniformColor, four channels, constant colour.
+inline TestNode uniformColorNode(uint8_t log2Size, const float colour[4], uint8_t componentType = 0) {
+  TestNode n;
+  n.record = {13, uint8_t((log2Size << 4) | log2Size), uint8_t(1 | (componentType << 3)), 0};
+  for (int c = 0; c < 4; ++c)
+    putFloat(n.record, colour[c]);
+  return n;
+}
+
+// Levels, four channels, every value constant; reads node `input`.
+inline TestNode levelsNode(uint8_t log2Size, uint32_t input, float inLow, float inHigh, float mid, float outLow,
+                           float outHigh, bool clampRange) {
+  TestNode n;
+  const uint8_t b3 = uint8_t((clampRange ? 1 : 0) | (1 << 1) | (1 << 3) | (1 << 5));
+  n.record = {31, uint8_t((log2Size << 4) | log2Size), 0, b3, 0, 0, 0, 0};
+  for (float v : {inLow, inHigh, mid, outLow, outHigh})
+    for (int c = 0; c < 4; ++c)
+      putFloat(n.record, v);
+  n.inputs = {input};
+  return n;
+}
+
+}  // namespace mattratest
