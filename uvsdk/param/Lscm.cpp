@@ -6,22 +6,15 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace parameterize::lscm {
 
-template <typename T, std::size_t Alignment, int K>
-std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Callback&)
+template <typename T>
+std::int32_t solveWithPins(const mesh::Mesh& chart, const FixedVertices<T>& pins, T* uvs)
 {
-    const mesh::Mesh& chart = *this->mesh();
-    if (!chart.hasBoundary())
-        return -1;
-    FixedVertices<T> pins(chart);
-    pinFarthestBoundaryPair(targetArea, pins);
-    if (pins.nbFixedVertices() != 2)
-        return -1;
-
     const int nT = static_cast<int>(chart.nbTriangles());
     const int nF = static_cast<int>(pins.nbFreeVertices());
     const std::vector<std::int32_t> freeIndex = pins.freeIndexTable();
@@ -64,13 +57,29 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Cal
     // terms of neighbouring triangles that cancel; left out, the normal
     // matrix is two cotangent Laplacians tied together along the boundary.
     const SparseMatrix<T> normal = normalLowerTriangle<T>(a, nullptr, true);
-    Eigen::Map<Eigen::Matrix<T, Eigen::Dynamic, 1>> solution(uvs.data(), 2 * nF);
-    solution = a.transpose() * r;
-    if (solveSymmetricInPlace<T>(normal, uvs.data(), 1, true) != 0)
+    Eigen::Matrix<T, Eigen::Dynamic, 1> solution = a.transpose() * r;
+    if (solveSymmetricInPlace<T>(normal, solution.data(), 1, true) != 0 || !solution.allFinite())
         return -1;
-    pins.scatter(uvs.data());
+    std::copy(solution.data(), solution.data() + solution.size(), uvs);
+    pins.scatter(uvs);
     return 0;
 }
+
+template <typename T, std::size_t Alignment, int K>
+std::int32_t Parameterizer<T, Alignment, K>::run(T targetArea, UVArray& uvs, Callback&)
+{
+    const mesh::Mesh& chart = *this->mesh();
+    if (!chart.hasBoundary())
+        return -1;
+    FixedVertices<T> pins(chart);
+    pinFarthestBoundaryPair(targetArea, pins);
+    if (pins.nbFixedVertices() != 2)
+        return -1;
+    return solveWithPins(chart, pins, uvs.data());
+}
+
+template std::int32_t solveWithPins<float>(const mesh::Mesh&, const FixedVertices<float>&, float*);
+template std::int32_t solveWithPins<double>(const mesh::Mesh&, const FixedVertices<double>&, double*);
 
 #define PLESSA_INSTANTIATE(T, K) template class Parameterizer<T, 64, K>;
 PLESSA_FOR_EACH_PARAMETERIZER_INSTANCE(PLESSA_INSTANTIATE)

@@ -3,9 +3,15 @@
 // every triangle in its face frame, two boundary vertices pinned, solved
 // through the normal equations.
 
+#include "uvsdk/param/FixedVertices.h"
 #include "uvsdk/param/Parameterizer.h"
 
 namespace parameterize::lscm {
+
+// The map with the given pins (two or more): 0 with every vertex's UVs in
+// `uvs` (vertex order), -1 (`uvs` unchanged) when the solve fails.
+template <typename T>
+std::int32_t solveWithPins(const mesh::Mesh& chart, const FixedVertices<T>& pins, T* uvs);
 
 template <typename T, std::size_t Alignment, int K>
 class Parameterizer final : public parameterize::Parameterizer<T, Alignment, K> {
