@@ -5,6 +5,7 @@
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/SourceMesh.h"
+#include "uvsdk/seam/ConsistentMeshPartitioning.h"
 #include "uvsdk/seam/EdgeWeights.h"
 #include "uvsdk/seam/MetaSeamer.h"
 #include "uvsdk/seam/SeamerFromAssetUVs.h"
@@ -45,11 +46,18 @@ int32_t segment(plessa_scene_manager* scene_manager, const void* target, Seam&& 
     });
 }
 
-// Seamers of the library's seam search, partitioning and imported-seam
-// families are not part of this build: the request selects no seamer.
-int32_t noSeamer(SceneManager&)
+bool ownsEngine(SceneManager& manager, const mesh::ChartEngine& engine)
 {
-    return PLESSA_SEGMENTATION_INVALID_REQUEST;
+    const auto& engines = manager.chartEngines->chartEngines();
+    return std::find(engines.begin(), engines.end(), &engine) != engines.end();
+}
+
+// Runs a seamer on one chart or on the whole engine: 0, or -4 when the
+// seamer answered non-zero.
+int32_t runSeamer(seam::ChartSeamer& seamer, mesh::Mesh* chart)
+{
+    const int32_t result = chart ? seamer.seamChart(*chart) : seamer.computeSeams();
+    return result == 0 ? PLESSA_SEGMENTATION_OK : PLESSA_SEGMENTATION_SEAMER_FAILED;
 }
 
 // Runs a seamer built for the engine, with the caller's per-halfedge
@@ -60,8 +68,7 @@ template <typename Configure>
 int32_t runWeightedSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart,
                           std::unique_ptr<seam::ChartSeamer> seamer, const float* weights, Configure&& configure)
 {
-    const auto& engines = manager.chartEngines->chartEngines();
-    if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
+    if (!ownsEngine(manager, engine))
         return PLESSA_SEGMENTATION_NULL_HANDLE;
     std::unique_ptr<seam::EdgeWeights> provider;
     if (weights)
@@ -70,8 +77,7 @@ int32_t runWeightedSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh
         provider = std::make_unique<seam::ConstantEdgeWeights>(1.f);
     seamer->setEdgeWeights(provider.get());
     configure(*seamer);
-    const int32_t result = chart ? seamer->seamChart(*chart) : seamer->computeSeams();
-    return result == 0 ? PLESSA_SEGMENTATION_OK : PLESSA_SEGMENTATION_SEAMER_FAILED;
+    return runSeamer(*seamer, chart);
 }
 
 std::unique_ptr<seam::ChartSeamer> makeSeamster(SceneManager& manager, mesh::ChartEngine& engine, int32_t type)
@@ -107,6 +113,35 @@ int32_t seamster(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* c
     });
 }
 
+int32_t consistentMeshPartitioning(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart, int32_t type,
+                                   const plessa_segmentation_cmp_parameters* parameters)
+{
+    if (!ownsEngine(manager, engine))
+        return PLESSA_SEGMENTATION_NULL_HANDLE;
+    std::unique_ptr<seam::ChartSeamer> seamer;
+    if (type == 0)
+        seamer = std::make_unique<seam::ConsistentMeshPartitioning<double, seam::smoothnessTerm::Angle>>(*manager.scene,
+                                                                                                         engine);
+    else if (type == 1)
+        seamer = std::make_unique<seam::ConsistentMeshPartitioning<double, seam::smoothnessTerm::AngleAndLength>>(
+            *manager.scene, engine);
+    else
+        return PLESSA_SEGMENTATION_INVALID_REQUEST;
+    if (parameters) {
+        seamer->setAttribute("sdf-nb-rays-per-face", unsigned(parameters->sdf_nb_rays_per_face));
+        seamer->setAttribute("sdf-cone-angle-deg", parameters->sdf_cone_angle_deg);
+        seamer->setAttribute("sdf-std-deviation-window", parameters->sdf_std_deviation_window != 0);
+        seamer->setAttribute("sdf-normalization-alpha", parameters->sdf_normalization_alpha);
+        seamer->setAttribute("sdf-filtering-iterations", unsigned(parameters->sdf_filtering_iterations));
+        seamer->setAttribute("clustering-nb-gaussians", unsigned(parameters->clustering_nb_gaussians));
+        seamer->setAttribute("clustering-km-iterations", unsigned(parameters->clustering_km_iterations));
+        seamer->setAttribute("clustering-em-iterations", unsigned(parameters->clustering_em_iterations));
+        seamer->setAttribute("clustering-variance-floor-power", unsigned(parameters->clustering_variance_floor_power));
+        seamer->setAttribute("graph-cut-smoothing", parameters->graph_cut_smoothing);
+    }
+    return runSeamer(*seamer, chart);
+}
+
 int32_t metaSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh* chart, int32_t type,
                    const plessa_segmentation_meta_seamer_parameters* parameters, const float* weights)
 {
@@ -128,8 +163,7 @@ int32_t metaSeamer(SceneManager& manager, mesh::ChartEngine& engine, mesh::Mesh*
 int32_t cutAllEdges(SceneManager& manager, mesh::Mesh& chart)
 {
     // A chart of another scene manager would be cut in the wrong mesh.
-    const auto& engines = manager.chartEngines->chartEngines();
-    if (std::find(engines.begin(), engines.end(), chart.chartEngine()) == engines.end())
+    if (!ownsEngine(manager, *chart.chartEngine()))
         return PLESSA_SEGMENTATION_NULL_HANDLE;
     mesh::SourceMesh& source = chart.chartEngine()->sourceMesh();
     const uint32_t meshIndex = manager.scene->meshIndex(source);
@@ -159,24 +193,28 @@ int32_t plessa_segmentation_from_user_imported_uvs(plessa_scene_manager* scene_m
 {
     return segment(scene_manager, chart_engine, [&](SceneManager& manager) -> int32_t {
         mesh::ChartEngine& engine = *fromHandle(chart_engine);
-        const auto& engines = manager.chartEngines->chartEngines();
-        if (std::find(engines.begin(), engines.end(), &engine) == engines.end())
+        if (!ownsEngine(manager, engine))
             return PLESSA_SEGMENTATION_NULL_HANDLE;
         seam::SeamerFromAssetUVs seamer(*manager.scene, engine);
         return seamer.computeSeams() == 0 ? PLESSA_SEGMENTATION_OK : PLESSA_SEGMENTATION_SEAMER_FAILED;
     });
 }
 
-int32_t plessa_segmentation_cmp_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t,
-                                      const plessa_segmentation_cmp_parameters*)
+int32_t plessa_segmentation_cmp_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t type,
+                                      const plessa_segmentation_cmp_parameters* parameters)
 {
-    return segment(scene_manager, chart, noSeamer);
+    return segment(scene_manager, chart, [&](SceneManager& manager) {
+        mesh::Mesh& target = *fromHandle(chart);
+        return consistentMeshPartitioning(manager, *target.chartEngine(), &target, type, parameters);
+    });
 }
 
-int32_t plessa_segmentation_cmp_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine, int32_t,
-                                     const plessa_segmentation_cmp_parameters*)
+int32_t plessa_segmentation_cmp_mesh(plessa_scene_manager* scene_manager, plessa_chart_engine* chart_engine,
+                                     int32_t type, const plessa_segmentation_cmp_parameters* parameters)
 {
-    return segment(scene_manager, chart_engine, noSeamer);
+    return segment(scene_manager, chart_engine, [&](SceneManager& manager) {
+        return consistentMeshPartitioning(manager, *fromHandle(chart_engine), nullptr, type, parameters);
+    });
 }
 
 int32_t plessa_segmentation_meta_seamer_chart(plessa_scene_manager* scene_manager, plessa_chart* chart, int32_t type,

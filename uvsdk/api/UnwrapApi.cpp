@@ -21,9 +21,9 @@ using namespace plessa::api;
 
 namespace {
 
-// Only the stages this build contains: partitioning and elongated-island
-// cutting are not part of it yet.
-constexpr plessa_unwrap_seaming_parameters kDefaultSeaming = {0, 0};
+// Only the stages this build contains: elongated-island cutting is not part
+// of it yet.
+constexpr plessa_unwrap_seaming_parameters kDefaultSeaming = {1, 0};
 constexpr plessa_unwrap_parameterization_parameters kDefaultParameterization = {1};
 constexpr plessa_unwrap_packing_parameters kDefaultPacking = {0.002f, 4, 1, nullptr, 1, 0};
 

@@ -6,7 +6,7 @@
 namespace seam::metaSeamerStrategy {
 
 SeamsterAugmented::SeamsterAugmented(mesh::SourceScene& scene, mesh::ChartEngine& engine)
-    : Configurable(nullptr), partitioning_(scene, engine, "ConsistentMeshPartitioning"), seamster_(scene, engine),
+    : Configurable(nullptr), partitioning_(scene, engine), seamster_(scene, engine),
       elongatedIslandSeamer_(scene, engine, "ElongatedIslandsCutter")
 {
     using utilities::config::attributeAccessor;

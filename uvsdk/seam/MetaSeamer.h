@@ -2,12 +2,12 @@
 // The seamer of the automatic unwrap: per chart, the consistent mesh
 // partitioning (when "partition-chart" is on), then the Seamster on the chart
 // and every part split off it, then the elongated-island cutting (when
-// "cut-elongated" is on). The partitioning and the elongated-island cutting
-// are not part of this library build: both are off by default, and when
-// switched on they are reported as failed steps (result -1) while the
-// Seamster still seams every chart.
+// "cut-elongated" is on). The elongated-island cutting is not part of this
+// library build: it is off by default, and when switched on it is reported
+// as a failed step (result -1) while the Seamster still seams every chart.
 
 #include "uvsdk/config/AttributeTraits.h"
+#include "uvsdk/seam/ConsistentMeshPartitioning.h"
 #include "uvsdk/seam/Seamster.h"
 
 #include <memory>
@@ -40,9 +40,9 @@ public:
     std::ostream& writeName(std::ostream& stream) const;
 
 private:
-    UnavailableChartSeamer partitioning_;
+    ConsistentMeshPartitioning<double, smoothnessTerm::Angle> partitioning_;
     Seamster<CutAsDiskGreedy, vertices_selection::Curvature> seamster_;
-    utilities::config::Attribute<PartitionChartTraits> partitionChart_{false};
+    utilities::config::Attribute<PartitionChartTraits> partitionChart_{true};
     UnavailableChartSeamer elongatedIslandSeamer_;
     utilities::config::Attribute<CutElongatedIslandsTraits> cutElongatedIslands_{false};
 };

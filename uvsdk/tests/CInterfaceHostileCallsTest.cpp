@@ -158,6 +158,8 @@ TEST(CInterfaceHostileCalls, EveryWrongArgumentGivesANegativeStatus)
         {"segmentation, null chart", [](auto& a, auto&) { return plessa_segmentation_meta_seamer_chart(a.manager, nullptr, 0, nullptr, nullptr); }, PLESSA_SEGMENTATION_NULL_HANDLE},
         {"segmentation of another manager's chart", [](auto& a, auto& b) { return plessa_segmentation_all_seamer_chart(a.manager, b.chart); }, PLESSA_SEGMENTATION_NULL_HANDLE},
         {"seamster type out of range", [](auto& a, auto&) { return plessa_segmentation_seamster_mesh(a.manager, a.engine, 4, nullptr, nullptr); }, PLESSA_SEGMENTATION_INVALID_REQUEST},
+        {"partitioning smoothness type 2", [](auto& a, auto&) { return plessa_segmentation_cmp_chart(a.manager, a.chart, 2, nullptr); }, PLESSA_SEGMENTATION_INVALID_REQUEST},
+        {"partitioning of another manager's engine", [](auto& a, auto& b) { return plessa_segmentation_cmp_mesh(a.manager, b.engine, 0, nullptr); }, PLESSA_SEGMENTATION_NULL_HANDLE},
         {"elongated resources of null chart", [](auto&, auto&) { return statusOf([](int32_t* s) { plessa_elongated_chart_resources_new(nullptr, s); }); }, PLESSA_SEGMENTATION_NULL_HANDLE},
         {"elongated cut without resources", [](auto& a, auto&) { return plessa_segmentation_elongated_chart(a.manager, a.chart, nullptr, nullptr); }, PLESSA_SEGMENTATION_NULL_HANDLE},
 
@@ -210,11 +212,9 @@ TEST(CInterfaceHostileCalls, UnavailableAlgorithmsAnswerTheirUnavailableCodes)
     // seams the chart; a stage that is asked for but missing fails the call.
     EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, nullptr),
               PLESSA_SEGMENTATION_OK);
-    const plessa_segmentation_meta_seamer_parameters withPartitioning{1, 0};
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &withPartitioning, nullptr),
+    const plessa_segmentation_meta_seamer_parameters withElongatedCuts{1, 1};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &withElongatedCuts, nullptr),
               PLESSA_SEGMENTATION_SEAMER_FAILED);
-    EXPECT_EQ(plessa_segmentation_cmp_chart(scene.manager, scene.chart, 0, nullptr),
-              PLESSA_SEGMENTATION_INVALID_REQUEST);
     // Imported seams need imported UVs, which this mesh lacks: the seamer fails.
     EXPECT_EQ(plessa_segmentation_from_user_imported_uvs(scene.manager, scene.engine),
               PLESSA_SEGMENTATION_SEAMER_FAILED);

@@ -5,6 +5,8 @@
 
 #include "MeshFixtures.h"
 
+#include "plessa_sdk.h"
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -131,6 +133,27 @@ inline std::unique_ptr<InputMesh> piercedSlab(std::uint32_t holes, std::uint32_t
     return voxelSurface({(2 * holes + 1) * resolution, 3 * resolution, resolution}, {cell, cell, cell},
                         [r](int x, int y, int) { return !(y / r == 1 && (x / r) % 2 == 1); }, triangles);
 }
+
+// One input mesh behind the C interface: its scene manager and chart engine.
+struct CApiScene {
+    std::unique_ptr<InputMesh> input;
+    plessa_scene_manager* manager = nullptr;
+    plessa_chart_engine* engine = nullptr;
+    explicit CApiScene(std::unique_ptr<InputMesh> in) : input(std::move(in))
+    {
+        const plessa_mesh_descriptor& d = input->descriptor();
+        const plessa_scene_descriptor scene{1, &d};
+        int32_t status = 0;
+        manager = plessa_scene_manager_new(&scene, &status);
+        engine = plessa_get_chart_engine(manager, 0, &status);
+    }
+    ~CApiScene() { plessa_scene_manager_delete(manager); }
+    uint32_t nbCharts()
+    {
+        int32_t status = 0;
+        return plessa_get_nb_charts(engine, &status);
+    }
+};
 
 // Moves every vertex by up to `amplitude` along each axis, from a fixed seed,
 // so that no two edges cost the same.

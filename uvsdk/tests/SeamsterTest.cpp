@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 using meshtest::InputMesh;
+using seamtest::CApiScene;
 using Curvature = seam::vertices_selection::Curvature;
 
 namespace {
@@ -44,26 +45,6 @@ seam::ConstantEdgeWeights unitWeights(1.f);
 class FailingWeights final : public seam::EdgeWeights {
 public:
     float value(const mesh::Halfedge&) const override { throw std::runtime_error("weights unavailable"); }
-};
-
-struct CApiScene {
-    std::unique_ptr<InputMesh> input;
-    plessa_scene_manager* manager = nullptr;
-    plessa_chart_engine* engine = nullptr;
-    explicit CApiScene(std::unique_ptr<InputMesh> in) : input(std::move(in))
-    {
-        const plessa_mesh_descriptor& d = input->descriptor();
-        const plessa_scene_descriptor scene{1, &d};
-        int32_t status = 0;
-        manager = plessa_scene_manager_new(&scene, &status);
-        engine = plessa_get_chart_engine(manager, 0, &status);
-    }
-    ~CApiScene() { plessa_scene_manager_delete(manager); }
-    uint32_t nbCharts()
-    {
-        int32_t status = 0;
-        return plessa_get_nb_charts(engine, &status);
-    }
 };
 
 } // namespace
@@ -156,7 +137,7 @@ TEST(Seamster, CInterfaceBuildsTheFourStrategiesAndRefusesOthers)
     EXPECT_EQ(plessa_segmentation_seamster_mesh(scene.manager, scene.engine, 2, &nothing, nullptr), 0);
 }
 
-TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacksWhenAskedForThem)
+TEST(MetaSeamer, SeamsEveryChartWithTheStepsThisBuildHas)
 {
     auto torus = meshtest::torus(16, 8);
     Model model(*torus);
@@ -172,17 +153,19 @@ TEST(MetaSeamer, SeamsEveryChartAndReportsTheStepsThisBuildLacksWhenAskedForThem
     name << meta;
     EXPECT_EQ(name.str().rfind("MetaSeamer<SeamsterAugmented<Seamster<Curvature<", 0), 0u);
 
-    // The default switches select only the steps this build has; asked for,
-    // the missing steps are reported while the Seamster still seams.
+    // The default switches select only the steps this build has: the
+    // partitioning cuts the torus into parts of like thickness before the
+    // Seamster opens every part to a disk.
     CApiScene scene(meshtest::torus(16, 8));
     std::vector<float> weights(plessa_preprocess_get_nb_edge_weights_elements(scene.engine, nullptr), 1.f);
     EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, nullptr, weights.data()), 0);
-    EXPECT_EQ(scene.nbCharts(), 1u);
-    CApiScene on(meshtest::torus(16, 8));
-    const plessa_segmentation_meta_seamer_parameters switchesOn{1, 1};
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(on.manager, on.engine, 0, &switchesOn, nullptr), -4);
-    EXPECT_EQ(on.nbCharts(), 1u);
-    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(on.manager, on.engine, 1, &switchesOn, nullptr), -3);
+    for (const mesh::Mesh* chart : plessa::api::fromHandle(scene.engine)->charts())
+        EXPECT_EQ(mesh::computeChartTopology(*chart).genus, 0);
+    CApiScene off(meshtest::torus(16, 8));
+    const plessa_segmentation_meta_seamer_parameters switchesOff{0, 0};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 0, &switchesOff, nullptr), 0);
+    EXPECT_EQ(off.nbCharts(), 1u);
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(off.manager, off.engine, 1, &switchesOff, nullptr), -3);
 }
 
 TEST(Seamster, AFailingDistanceTaskReachesTheCallerInsteadOfZeroDistances)
@@ -233,25 +216,16 @@ TEST(Seamster, SeamSearchLeavesEveryChartOfATripleTorusADisk)
     expectSeamsterMakesDisks<seam::CutAsDiskBruteForceOnLessVisible>(*slab, nbFaces, "less visible");
 }
 
-TEST(MetaSeamer, PartitioningAndElongatedIslandCuttingStayReportedAsUnavailable)
+TEST(MetaSeamer, ElongatedIslandCuttingStaysReportedAsUnavailable)
 {
-    // The consistent mesh partitioning has no seamer in this build: its entry
-    // points select none (-3) and leave the engine as it is.
-    CApiScene cmp(meshtest::torus(16, 8));
-    EXPECT_EQ(plessa_segmentation_cmp_mesh(cmp.manager, cmp.engine, 0, nullptr), -3);
+    // The missing step switched on fails the meta seamer (-4) while the
+    // Seamster still makes the torus a disk.
+    CApiScene scene(meshtest::torus(16, 8));
+    const plessa_segmentation_meta_seamer_parameters switches{0, 1};
+    EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &switches, nullptr), -4);
+    ASSERT_EQ(scene.nbCharts(), 1u);
     int32_t status = 0;
-    EXPECT_EQ(plessa_segmentation_cmp_chart(cmp.manager, plessa_get_chart(cmp.engine, 0, &status), 0, nullptr), -3);
-    EXPECT_EQ(cmp.nbCharts(), 1u);
-
-    // Either missing step switched on alone fails the meta seamer (-4) while
-    // the Seamster still makes the torus a disk.
-    for (const plessa_segmentation_meta_seamer_parameters switches :
-         {plessa_segmentation_meta_seamer_parameters{1, 0}, plessa_segmentation_meta_seamer_parameters{0, 1}}) {
-        CApiScene scene(meshtest::torus(16, 8));
-        EXPECT_EQ(plessa_segmentation_meta_seamer_mesh(scene.manager, scene.engine, 0, &switches, nullptr), -4);
-        ASSERT_EQ(scene.nbCharts(), 1u);
-        const mesh::Mesh& chart = *plessa::api::fromHandle(plessa_get_chart(scene.engine, 0, &status));
-        EXPECT_EQ(mesh::computeChartTopology(chart).genus, 0);
-        EXPECT_EQ(chart.nbBoundaries(), 1u);
-    }
+    const mesh::Mesh& chart = *plessa::api::fromHandle(plessa_get_chart(scene.engine, 0, &status));
+    EXPECT_EQ(mesh::computeChartTopology(chart).genus, 0);
+    EXPECT_EQ(chart.nbBoundaries(), 1u);
 }
