@@ -8,6 +8,7 @@
 #include "mattraengine/core/RenderJob.h"
 #include "mattraengine/gl/TexturePool.h"
 #include "mattraengine/gl/Transfer.h"
+#include "mattraengine/nodes/ImageSource.h"
 #include "mattraengine/nodes/NodeDecode.h"
 #include "mattraengine/nodes/Renderers.h"
 
@@ -80,7 +81,16 @@ TextureRef* renderWithInputs(Handle& h, RenderJob& job, uint32_t a, int depth, u
     }
   }
   TextureRef* result = nullptr;
-  if (params.decoded && hasRenderer(params.kind)) {
+  const NodeSlot& self = h.nodes[a];
+  if (self.overrideIndex >= 0 && count == 1 && params.decoded) {
+    // An input list pruned to one input: the node is a copy of that input.
+    const ImageDesc out = outputDesc(h, params, singleLevel);
+    if (inputs[0])
+      result = copyToNewTexture(b, out, inputs[0]->texture, inputs[0]->mask);
+  } else if (params.decoded && (params.kind == 32 || params.kind == 33)) {
+    const ImageDesc out = outputDesc(h, params, singleLevel);
+    result = renderImageSource(h, b, params, out);
+  } else if (params.decoded && hasRenderer(params.kind)) {
     const ImageDesc out = outputDesc(h, params, singleLevel);
     result = renderNode(b, params, inputs, out);
   }

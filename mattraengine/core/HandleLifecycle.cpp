@@ -97,6 +97,13 @@ uint32_t createHandle(MattraContext_* context, const uint8_t* data, uint64_t siz
   // Value areas: engine slots, then the defaults from byte 64.
   auto* committedArea = reinterpret_cast<uint32_t*>(memory + l.committedArea);
   initValueArea(committedArea, v);
+  // Pointer-valued inputs (images, texts) hold only what the host sets: the
+  // binary's defaults for them are not taken as addresses.
+  for (uint32_t i = 0; i < v.inputCount; ++i) {
+    const InputRecord r = h->inputRecord(i);
+    if (r.valueType() == MATTRA_IMAGE || r.valueType() == MATTRA_STRING)
+      committedArea[r.valueIndex] = committedArea[r.valueIndex + 1] = 0;
+  }
 
   // Node slots and their input lists.
   uint32_t running = 0;

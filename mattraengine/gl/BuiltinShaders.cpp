@@ -113,7 +113,7 @@ const char* const kLevels = MATTRA_GLSL_HEADER
     "void main() {\n"
     "  vec4 t = fetch(in0, uv, in0m);\n"
     "  vec4 x = clamp((t - lvil) * lvir, clamprng.x, clamprng.y);\n"
-    "  x = sign(x) * pow(abs(x), lvim);\n"
+    "  if (lvim != vec4(1.0)) x = sign(x) * pow(abs(x), lvim);\n"
     "  color = mix(lvol, lvoh, x);\n"
     "}\n";
 
@@ -189,14 +189,174 @@ const char* const kGradientMapByImage = MATTRA_GLSL_HEADER
     "  color = fetch(in1, p, in1m);\n"
     "}\n";
 
+const char* const kMaskFromInput = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\n"
+    "layout(std140) uniform Params { vec4 in0m; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() { color = vec4(fetch(in0, uv, in0m).r); }\n";
+
+const char* const kMaskConstant = MATTRA_GLSL_HEADER
+    "layout(std140) uniform Params { vec4 col0; };\n"
+    "void main() { color = col0; }\n";
+
+// Blend programs: in0 is the background, in1 the foreground, in2 the mask.
+// flags0 = (opacity, use mask, composite by the foreground's alpha, switch).
+#define MATTRA_GLSL_BLEND_HEAD                                                    \
+  MATTRA_GLSL_HEADER                                                              \
+  "uniform sampler2D in0;\nuniform sampler2D in1;\nuniform sampler2D in2;\n"      \
+  MATTRA_GLSL_FETCH
+#define MATTRA_GLSL_BLEND_TAIL                                                    \
+  "void main() {\n"                                                               \
+  "  vec4 bg = fetch(in0, uv, in0m), fg = fetch(in1, uv, in1m);\n"                \
+  "  float amount = flags0.x * (flags0.y > 0.5 ? fetch(in2, uv, in2m).r : 1.0);\n" \
+  "  vec4 blended = blend(bg, fg);\n"                                             \
+  "  if (flags0.z > 0.5) {\n"                                                     \
+  "    float a = amount * fg.a;\n"                                                \
+  "    color = vec4(mix(bg.rgb, blended.rgb, a), bg.a + a * (1.0 - bg.a));\n"      \
+  "  } else {\n"                                                                  \
+  "    color = mix(bg, blended, amount);\n"                                       \
+  "  }\n"                                                                         \
+  "}\n"
+
+const char* const kBlendCopy = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) { return fg; }\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+const char* const kBlendLinear = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) {\n"
+    "  vec4 c = flags1.x * fg + flags1.y * bg + flags1.z * fg * bg + flags1.w;\n"
+    "  return vec4(c.rgb, fg.a);\n"
+    "}\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+const char* const kBlendExtreme = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) { return vec4(flags1.x * max(flags1.x * fg.rgb, flags1.x * bg.rgb), fg.a); }\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+const char* const kBlendDivide = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) { return vec4(bg.rgb / max(fg.rgb, vec3(1.0 / 65536.0)), fg.a); }\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+const char* const kBlendOverlay = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) {\n"
+    "  vec3 low = 2.0 * bg.rgb * fg.rgb, high = 1.0 - 2.0 * (1.0 - bg.rgb) * (1.0 - fg.rgb);\n"
+    "  return vec4(mix(low, high, step(0.5, bg.rgb)), fg.a);\n"
+    "}\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+const char* const kBlendDifference = MATTRA_GLSL_BLEND_HEAD
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
+    "vec4 blend(vec4 bg, vec4 fg) { return vec4(abs(bg.rgb - fg.rgb), fg.a); }\n"
+    MATTRA_GLSL_BLEND_TAIL;
+
+// The separate alpha pass: colour from the main result (in3), alpha blended.
+const char* const kBlendAlpha = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\nuniform sampler2D in1;\nuniform sampler2D in2;\nuniform sampler2D in3;\n"
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 in3m; vec4 flags0; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() {\n"
+    "  vec4 bg = fetch(in0, uv, in0m), fg = fetch(in1, uv, in1m), main = fetch(in3, uv, in3m);\n"
+    "  float amount = flags0.x * (flags0.y > 0.5 ? fetch(in2, uv, in2m).r : 1.0);\n"
+    "  color = vec4(mix(bg.rgb, main.rgb, amount), mix(bg.a, fg.a, amount));\n"
+    "}\n";
+
+// Distance: seed textures hold the nearest seed's texture coordinates in their
+// two channels; (1, 1), which no texel centre has, means no seed yet.
+#define MATTRA_GLSL_DISTANCE_DELTA                                               \
+  "vec2 delta(vec2 seed, vec2 p) {\n"                                            \
+  "  vec2 d = seed - p;\n"                                                       \
+  "  if (pxsizetile.z > 0.0) d.x -= floor(d.x + 0.5);\n"                         \
+  "  if (pxsizetile.w > 0.0) d.y -= floor(d.y + 0.5);\n"                         \
+  "  return d * vec2(65536.0) / pxsizetile.xy;\n"                                \
+  "}\n"                                                                         \
+  "vec4 nearest(sampler2D seeds, vec2 p, vec2 step) {\n"                         \
+  "  vec4 best = vec4(1.0);\n"                                                  \
+  "  float bestDistance = 1e30;\n"                                              \
+  "  for (int y = -1; y <= 1; ++y)\n"                                           \
+  "    for (int x = -1; x <= 1; ++x) {\n"                                       \
+  "      vec4 s = texture(seeds, p + vec2(x, y) * step);\n"                     \
+  "      if (s.r * 65535.0 > 65534.5) continue;\n"                              \
+  "      float d = length(delta(s.rg, p));\n"                                   \
+  "      if (d < bestDistance) { bestDistance = d; best = s; }\n"               \
+  "    }\n"                                                                     \
+  "  return best;\n"                                                            \
+  "}\n"
+
+const char* const kDistanceSeed = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\n"
+    "layout(std140) uniform Params { vec4 in0m; vec4 pxsizetile; float distmode; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() {\n"
+    "  float v = fetch(in0, uv, in0m).r;\n"
+    "  bool seed = distmode < 0.5 ? v >= 0.5 : distmode < 1.5 ? v < 0.5 : v > 0.0;\n"
+    "  color = seed ? vec4(uv, 0.0, 1.0) : vec4(1.0);\n"
+    "}\n";
+
+const char* const kDistancePropagate = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\n"
+    "layout(std140) uniform Params { vec2 uvstep; vec4 pxsizetile; float distmode; };\n"
+    MATTRA_GLSL_DISTANCE_DELTA
+    "void main() { color = nearest(in0, uv, uvstep); }\n";
+
+const char* const kDistanceFalloff = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\n"
+    "layout(std140) uniform Params { vec2 uvstep; vec2 disttr; vec4 pxsizetile; float distmode; };\n"
+    MATTRA_GLSL_DISTANCE_DELTA
+    "void main() {\n"
+    "  vec4 s = nearest(in0, uv, uvstep);\n"
+    "  float v = s.r * 65535.0 < 65534.5 ? clamp(disttr.y + disttr.x * length(delta(s.rg, uv)), 0.0, 1.0) : 0.0;\n"
+    "  color = vec4(v, v, v, 1.0);\n"
+    "}\n";
+
+const char* const kDistanceSource = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\nuniform sampler2D in1;\n"
+    "layout(std140) uniform Params { vec4 in1m; vec2 uvstep; vec2 disttr; vec4 pxsizetile; vec4 distmsk; float distmode; };\n"
+    MATTRA_GLSL_FETCH
+    MATTRA_GLSL_DISTANCE_DELTA
+    "void main() {\n"
+    "  vec4 s = nearest(in0, uv, uvstep);\n"
+    "  if (s.r * 65535.0 > 65534.5) { color = vec4(0.0); return; }\n"
+    "  vec4 c = fetch(in1, s.rg, in1m);\n"
+    "  float falloff = clamp(disttr.y + disttr.x * length(delta(s.rg, uv)), 0.0, 1.0);\n"
+    "  color = dot(distmsk, vec4(1.0)) > 0.0 ? c * falloff : c;\n"
+    "}\n";
+
+const char* const kTransform = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\n"
+    "layout(std140) uniform Params { vec4 in0m; vec4 s; mat3 t; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() {\n"
+    "  vec3 p = t * vec3(uv, 1.0);\n"
+    "  color = fetch(in0, p.xy, in0m);\n"
+    "}\n";
+
 const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 0 */ {{"inp"}, {}, kCopy},
     /* 1 */ {{"in0"}, {"in0m", "in0tr"}, kCopyChannels},
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    /* 2 */ {{"in0"}, {"in0m"}, kMaskFromInput},
+    /* 3 */ {{}, {"col0"}, kMaskConstant},
+    {}, {},
+    /* 6 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendCopy},
+    /* 7 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendLinear},
+    /* 8 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendExtreme},
+    /* 9 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendDivide},
+    /* 10 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendOverlay},
+    /* 11 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendDifference},
+    /* 12 */ {{"in0", "in1", "in2", "in3"}, {"in0m", "in1m", "in2m", "in3m", "flags0"}, kBlendAlpha},
+    {}, {},
     /* 15 */ {{"in0", "in1"}, {"in0m", "in1m", "mux0", "mux1"}, kChannelShuffle},
     {},
     /* 17 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "offs"}, kDirectionalWarp},
-    {}, {}, {}, {}, {}, {}, {},
+    /* 18 */ {{"in0"}, {"uvstep", "pxsizetile", "distmode"}, kDistancePropagate},
+    /* 19 */ {{"in0"}, {"uvstep", "disttr", "pxsizetile", "distmode"}, kDistanceFalloff},
+    /* 20 */ {{"in0", "in1"}, {"in1m", "uvstep", "disttr", "pxsizetile", "distmsk", "distmode"}, kDistanceSource},
+    /* 21 */ {{"in0"}, {"in0m", "pxsizetile", "distmode"}, kDistanceSeed},
+    {}, {}, {},
     /* 25 */ {{"in0", "in1"}, {"in0m", "in1m", "grm"}, kGradientMapByImage},
     /* 26 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d", "shdw", "hglt"}, kRelief},
     {}, {},
@@ -206,7 +366,9 @@ const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     {},
     /* 33 */ {{"in0"}, {"in0m", "a", "d", "input2alpha"}, kNormalFromHeight},
     /* 34 */ {{"in0"}, {"in0m", "a", "d", "pt"}, kScaledKernel},
-    {}, {}, {}, {},
+    {}, {},
+    /* 37 */ {{"in0"}, {"in0m", "s", "t"}, kTransform},
+    {},
     /* 39 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d"}, kOffsetWarp},
 };
 

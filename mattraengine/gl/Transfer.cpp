@@ -115,6 +115,14 @@ TextureRef* resolveDrawTarget(DrawTarget& t) {
   return ref;
 }
 
+TextureRef* copyToNewTexture(GlBackend& b, const ImageDesc& desc, PoolTexture* source, uint32_t sourceMask) {
+  DrawTarget t{};
+  if (!initDrawTarget(t, b, desc, nullptr, 0))
+    return nullptr;
+  drawCopyPass(b, t, source, sourceMask, nullptr, nullptr);
+  return resolveDrawTarget(t);
+}
+
 TextureRef* uploadPixels(GlBackend& b, uint8_t storage, uint8_t textureType, const void* pixels,
                          const PixelLayout& layout, uint32_t mask) {
   ImageDesc d{};

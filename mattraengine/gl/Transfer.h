@@ -17,6 +17,7 @@ void drawCopyPass(GlBackend& backend, DrawTarget& target, PoolTexture* source, u
 void copyChannels(GlBackend& backend, PoolTexture* source, uint32_t sourceMask, PoolTexture* destination,
                   uint32_t destinationMask);
 TextureRef* resolveDrawTarget(DrawTarget& target);
+TextureRef* copyToNewTexture(GlBackend& backend, const ImageDesc& desc, PoolTexture* source, uint32_t sourceMask);
 
 TextureRef* uploadPixels(GlBackend& backend, uint8_t storage, uint8_t textureType, const void* pixels,
                          const PixelLayout& layout, uint32_t mask);

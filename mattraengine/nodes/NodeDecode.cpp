@@ -95,7 +95,8 @@ uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
 
 bool hasRenderer(uint32_t kind) {
   switch (kind) {
-  case 6: case 7: case 12: case 13: case 29: case 30: case 31: case 37:
+  case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 29: case 30: case 31: case 32: case 33:
+  case 37: case 42: case 43:
     return true;
   default:
     return false;
@@ -125,6 +126,138 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
   Stream s(r, available);
   p.decoded = true;
   switch (p.kind) {
+  case 2:
+  case 3: {
+    p.format = static_cast<uint8_t>(bits(b2, 2, 2));
+    BlendParams& blend = p.blend;
+    blend.kind = p.kind;
+    const uint32_t regionCode = bits(b3, 0, 2);
+    blend.regionMode = regionCode == 1 ? 4 : regionCode >= 2 ? 8 : 0;
+    blend.flags = bits(b3, 5, 1) | (bits(b2, 1, 1) << 1) | blend.regionMode | (bits(b3, 4, 1) << 4) |
+                  (bits(b3, 2, 2) << 5);
+    blend.mode = bits(b4, 4, 4);
+    s.seek(16);
+    readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b2, 0, 1), p);
+    if (bits(b3, 4, 1))
+      s.word();  // the mask input's reference: the node's third input link
+    blend.opacity = scalar(s, bits(b3, 6, 2), 1.0f);
+    if (regionCode == 1) {
+      const uint32_t a = s.word(), c = s.word();
+      blend.rectangle[0] = a & 0xFFFF;
+      blend.rectangle[1] = a >> 16;
+      blend.rectangle[2] = c & 0xFFFF;
+      blend.rectangle[3] = c >> 16;
+    } else if (regionCode >= 2) {
+      s.word();
+      // Shapes of a drawing-command list are not drawn by this build: the mask
+      // pass covers the whole target instead.
+      blend.regionMode = 12;
+      blend.flags = (blend.flags & ~0xCu) | 0xCu;
+    }
+    break;
+  }
+  case 32:
+  case 33: {
+    ImageSourceParams& img = p.image;
+    p.format = static_cast<uint8_t>(bits(b3, 6, 2));
+    img.alphaFlag = bits(b2, 0, 2);
+    img.fromInput = bits(b2, 3, 1);
+    img.encoding = bits(b3, 0, 6);
+    if (img.fromInput) {
+      img.inputId = ref(r, available, 4);
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t w = ref(r, available, 8 + 4 * c);
+        std::memcpy(&img.fallback[c], &w, 4);
+      }
+      s.seek(24);
+    } else {
+      img.embeddedIndex = static_cast<int32_t>(ref(r, available, 4));
+      s.seek(8);
+    }
+    readSizeAndRegion(s, code, bits(b2, 2, 1), bits(b2, 4, 1), p);
+    p.formatFlags &= ~0x10;  // the picture fills the whole output
+    break;
+  }
+  case 4:
+  case 5: {
+    TransformParams& t = p.transform;
+    p.tiling = bits(b2, 1, 2);
+    p.format = static_cast<uint8_t>(bits(b2, 3, 2) | (bits(available > 5 ? r[5] : 0, 6, 2) << 4));
+    s.seek(12);
+    readSizeAndRegion(s, code, bits(b3, 0, 1), bits(b2, 0, 1), p);
+    t.keepSize = bits(b3, 1, 1);
+    const uint32_t level = bits(b4, 0, 5);
+    t.explicitLevel = level != 31;
+    t.level = level;
+    if (level == 30) {
+      s.word();  // a computed level: no code runs, so no explicit level
+      t.explicitLevel = false;
+    }
+    t.m[0] = t.m[3] = 1;
+    const uint32_t encoding = bits(b3, 2, 3);
+    const int8_t e6 = static_cast<int8_t>(available > 6 ? r[6] : 0), e7 = static_cast<int8_t>(available > 7 ? r[7] : 0);
+    if (encoding == 3) {
+      t.m[0] = s.real();
+      t.m[3] = s.real();
+    } else if (encoding >= 4) {
+      t.m[0] = std::ldexp(encoding & 1 ? -1.0f : 1.0f, e6);
+      t.m[3] = std::ldexp(encoding & 2 ? -1.0f : 1.0f, e7);
+    } else if (encoding == 1) {
+      for (float& m : t.m)
+        m = s.real();
+    } else if (encoding == 2) {
+      s.word();
+    }
+    if (b4 >= 128) {
+      const uint32_t w = s.word();
+      const int16_t ex = static_cast<int16_t>(w & 0xFFFF), ey = static_cast<int16_t>(w >> 16);
+      t.offset[0] = std::ldexp((b4 & 0x20) ? -1.0f : 1.0f, std::clamp<int>(ex, -149, 127));
+      t.offset[1] = std::ldexp((b4 & 0x40) ? -1.0f : 1.0f, std::clamp<int>(ey, -149, 127));
+    } else if (b4 < 96) {
+      const uint32_t source = bits(b4, 5, 2);
+      if (source == 1) {
+        t.offset[0] = s.real();
+        t.offset[1] = s.real();
+      } else if (source == 2) {
+        s.word();
+      }
+    }
+    const uint32_t border = bits(b3, 5, 3);
+    static const float zero[4] = {0, 0, 0, 0};
+    if (border == 4)
+      t.border[0] = t.border[1] = t.border[2] = t.border[3] = 1;
+    else if (border == 5)
+      t.border[3] = 1;
+    else if (border < 4)
+      colour(s, border, p.kind == 5, p.kind == 5, zero, t.border);
+    for (float& m : t.m)
+      if (!std::isfinite(m))
+        m = 0;
+    break;
+  }
+  case 42:
+  case 43: {
+    DistanceParams& d = p.distance;
+    p.tiling = bits(b2, 0, 2);
+    p.format = static_cast<uint8_t>(bits(b2, 2, 2));
+    d.hasSource = bits(b3, 2, 1);
+    d.mask = bits(b3, 3, 1);
+    s.seek(d.hasSource ? 16 : 12);
+    readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 7, 1), p);
+    const uint32_t scaleSource = bits(b3, 4, 2);
+    if (scaleSource == 1) {
+      p.scale[0] = s.real();
+      p.scale[1] = s.real();
+    } else if (scaleSource == 2) {
+      s.word();
+    }
+    d.distance = scalar(s, bits(b3, 0, 2), 10.0f);
+    const uint32_t mode = bits(b4, 0, 3);
+    d.mode = mode == 7 ? 0 : mode > 1 ? 2 : mode;
+    if (mode == 7)
+      s.word();
+    break;
+  }
   case 12:
   case 13: {
     p.format = static_cast<uint8_t>(bits(b2, 3, 2));
@@ -205,10 +338,22 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
   (void)ref;
 }
 
-void pruneInputs(Handle&, uint32_t, OverrideEntry& entry) {
-  // No kind with prunable inputs has a renderer in this build: the entry keeps
-  // the static list.
+void pruneInputs(Handle& h, uint32_t node, OverrideEntry& entry) {
   std::memset(entry.params, 0, sizeof(entry.params));
+  const uint32_t kind = h.view.nodeRecord(node)[0] & 0x7F;
+  if (kind != 2 && kind != 3)
+    return;
+  NodeParams p;
+  decodeNode(h, node, h.working, p);
+  const float opacity = p.blend.opacity;
+  if (!(opacity > 0.0f)) {
+    entry.count = std::min<uint32_t>(entry.count, 1);
+  } else if (opacity >= 1.0f && p.blend.regionMode == 0 && (p.blend.mode == 7 || (p.blend.mode == 0 && kind == 2)) &&
+             entry.count >= 2) {
+    entry.inputs[0] = entry.inputs[1];
+    entry.count = 1;
+  }
+  std::memcpy(entry.params, &p, std::min(sizeof(entry.params), sizeof(p)));
 }
 
 }  // namespace mattra

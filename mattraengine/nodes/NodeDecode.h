@@ -2,12 +2,38 @@
 #pragma once
 
 #include "mattraengine/core/Handle.h"
+#include "mattraengine/nodes/Blend.h"
 
 #include <cstdint>
 
 namespace mattra {
 
 struct OverrideEntry;
+
+struct ImageSourceParams {
+  bool fromInput;
+  uint32_t inputId;
+  int32_t embeddedIndex;
+  uint32_t encoding;   // 4 JPEG, else raw pixels
+  uint32_t alphaFlag;  // 2: a JPEG alpha stream follows
+  float fallback[4];
+};
+
+struct TransformParams {
+  bool explicitLevel;
+  uint32_t level;
+  bool keepSize;
+  float m[4];  // m00, m01, m10, m11
+  float offset[2];
+  float border[4];
+};
+
+struct DistanceParams {
+  bool hasSource;
+  bool mask;
+  uint32_t mode;
+  float distance;
+};
 
 struct NodeParams {
   uint8_t kind;
@@ -23,6 +49,10 @@ struct NodeParams {
   float colour[4];
   float values[5][4];  // per-kind parameters in the order of their table
   uint32_t switches[4];
+  BlendParams blend;
+  ImageSourceParams image;
+  TransformParams transform;
+  DistanceParams distance;
 
   uint32_t log2Width() const { return size >> 4; }
   uint32_t log2Height() const { return size & 15; }

@@ -1,6 +1,8 @@
 #include "mattraengine/nodes/Renderers.h"
 
 #include "mattraengine/gl/Programs.h"
+#include "mattraengine/nodes/Distance.h"
+#include "mattraengine/nodes/Transform.h"
 #include "mattraengine/gl/TexturePool.h"
 #include "mattraengine/gl/Transfer.h"
 
@@ -108,6 +110,15 @@ LevelsUniforms levelsUniforms(const NodeParams& p, bool floatOutput) {
 TextureRef* renderNode(GlBackend& b, NodeParams& p, TextureRef* const* inputs, const ImageDesc& output) {
   const bool floatOutput = output.format & 0x10;
   switch (p.kind) {
+  case 2:
+  case 3:
+    return renderBlend(b, p.blend, inputs, output);
+  case 4:
+  case 5:
+    return renderTransform2D(b, p, inputs[0], output);
+  case 42:
+  case 43:
+    return renderDistance(b, p, inputs, output);
   case 12:
   case 13:
     return uniformColor(b, p, output);

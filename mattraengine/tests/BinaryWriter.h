@@ -148,3 +148,60 @@ inline TestNode levelsNode(uint8_t log2Size, uint32_t input, float inLow, float 
 }
 
 }  // namespace mattratest
+
+namespace mattratest {
+
+// Blend, four channels unless oneChannel, constant opacity; background then foreground.
+inline TestNode blendNode(uint8_t log2Size, uint32_t background, uint32_t foreground, uint8_t mode, float opacity,
+                          uint8_t alphaMode = 0, bool oneChannel = false) {
+  TestNode n;
+  n.record = {uint8_t(oneChannel ? 2 : 3), uint8_t((log2Size << 4) | log2Size), 0,
+              uint8_t(0x40 | (alphaMode << 2)), uint8_t(mode << 4), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  putFloat(n.record, opacity);
+  n.inputs = {background, foreground};
+  n.prunable = true;
+  return n;
+}
+
+}  // namespace mattratest
+
+namespace mattratest {
+
+inline void putWord(std::vector<uint8_t>& r, uint32_t w) {
+  for (int i = 0; i < 4; ++i)
+    r.push_back(uint8_t(w >> (8 * i)));
+}
+
+// ImageSource, four channels, reading the image input with this id.
+inline TestNode imageInputNode(uint8_t log2Size, uint32_t inputId, const float fallback[4]) {
+  TestNode n;
+  n.record = {33, uint8_t((log2Size << 4) | log2Size), 0x08, 0};
+  putWord(n.record, inputId);
+  for (int c = 0; c < 4; ++c)
+    putFloat(n.record, fallback[c]);
+  return n;
+}
+
+// Transform2D, four channels, a constant matrix (m00, m01, m10, m11), no offset,
+// border colour zero.
+inline TestNode transformNode(uint8_t log2Size, uint32_t input, const float m[4], bool keepSize) {
+  TestNode n;
+  n.record = {5, uint8_t((log2Size << 4) | log2Size), 0, uint8_t(0xC0 | (1 << 2) | (keepSize ? 2 : 0)), 31, 0, 0, 0};
+  putWord(n.record, input);
+  for (int i = 0; i < 4; ++i)
+    putFloat(n.record, m[i]);
+  n.inputs = {input};
+  return n;
+}
+
+// Distance, one channel, a constant distance in 1/256ths of the image.
+inline TestNode distanceNode(uint8_t log2Size, uint32_t input, float distance) {
+  TestNode n;
+  n.record = {42, uint8_t((log2Size << 4) | log2Size), 0, 1, 0, 0, 0, 0};
+  putWord(n.record, input);
+  putFloat(n.record, distance);
+  n.inputs = {input};
+  return n;
+}
+
+}  // namespace mattratest

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace mattratest;
@@ -140,4 +142,298 @@ TEST_F(GlEngine, AnAsynchronousPersistentComputationStopsWhenAsked) {
   EXPECT_EQ(mattraHandleSyncGetLabel(h, &label), MATTRA_OK);
   EXPECT_EQ(label, 77u);
   EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+}
+
+TEST_F(GlEngine, ChangingAnInputRecomputesOnlyTheNodesItDirties) {
+  const float colour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  BinaryBuilder b;
+  b.nodes.push_back(uniformColorNode(5, colour));
+  b.nodes.push_back(levelsNode(5, 0, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f, true));
+  b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 1});
+  b.inputs.push_back({uint16_t((MATTRA_FLOAT << 12) | 1), 16, 3, {1}});
+  b.defaults = {0};
+  Binary binary = b.build();
+  MattraHandle* h = nullptr;
+  ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+  const float value = 0.25f;
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 1), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_FLOAT, &value, nullptr), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 2), MATTRA_OK);
+  ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+  // The colour is computed once; only the levels node it feeds is computed again.
+  EXPECT_EQ(renderedNodes, (std::vector<uint32_t>{0, 1, 1}));
+  MattraInputDesc in;
+  ASSERT_EQ(mattraHandleGetInputDesc(h, 0, &in), MATTRA_OK);
+  EXPECT_EQ(*static_cast<const float*>(in.value), 0.25f);
+  MattraTextureOutput out{};
+  ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+  mattraContextTextureRelease(context, &out.textureName);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+}
+
+namespace {
+
+struct HostCache {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> operations;
+};
+HostCache hostCache;
+
+void onEvict(MattraHandle*, uint32_t operation, uint32_t, void* data, uint64_t size) {
+  hostCache.operations.push_back(operation);
+  if (operation == 1)
+    hostCache.bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  else if (operation == 6 && size == hostCache.bytes.size())
+    std::memcpy(data, hostCache.bytes.data(), size);
+}
+
+}  // namespace
+
+TEST_F(GlEngine, EvictionUnderATinyBudgetHandsResultsToTheHostAndRestoresThem) {
+  hostCache = {};
+  mattraContextSetCallback(context, MATTRA_CB_CACHE_EVICT, reinterpret_cast<MattraCallback>(&onEvict));
+  const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f}, big[4] = {1, 1, 1, 1};
+  BinaryBuilder b;
+  b.nodes.push_back(uniformColorNode(6, colour));                               // 0: read twice
+  b.nodes.push_back(levelsNode(6, 0, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f, true));      // 1
+  b.nodes.push_back(uniformColorNode(7, big));                                  // 2: needs room
+  b.nodes.push_back(levelsNode(6, 0, 0.0f, 1.0f, 0.5f, 0.0f, 1.0f, true));      // 3
+  b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 1});
+  b.outputs.push_back({2, 0x0001, 0, MATTRA_IMAGE, 2});
+  b.outputs.push_back({3, 0x0001, 0, MATTRA_IMAGE, 3});
+  Binary binary = b.build();
+  MattraHardResources resources{};
+  resources.videoMemoryBudget = 64 * 64 * 4;  // room for node 0's result alone
+  MattraHandle* h = nullptr;
+  ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, &resources), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+  ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+  EXPECT_EQ(hostCache.operations, (std::vector<uint32_t>{1, 6}));
+  ASSERT_EQ(hostCache.bytes.size(), 64u * 64u * 4u);
+  EXPECT_EQ(hostCache.bytes[0], 191);  // blue, green, red, alpha
+  EXPECT_EQ(hostCache.bytes[2], 64);
+  MattraTextureOutput out[3] = {};
+  ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 3, out), MATTRA_OK);
+  EXPECT_EQ(readRgba8(out[0].textureName, 64), readRgba8(out[2].textureName, 64));
+  for (auto& o : out)
+    mattraContextTextureRelease(context, &o.textureName);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+}
+
+TEST_F(GlEngine, BlendModesAndPrunedInputs) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    float opacity;
+    std::vector<uint32_t> rendered;
+    double (*blend)(double bg, double fg);
+  };
+  const Case cases[] = {
+      {"normal", 0, 0.5f, {0, 1, 2}, [](double, double f) { return f; }},
+      {"add", 1, 0.5f, {0, 1, 2}, [](double b, double f) { return b + f; }},
+      {"multiply", 3, 0.5f, {0, 1, 2}, [](double b, double f) { return b * f; }},
+      {"screen", 10, 0.5f, {0, 1, 2}, [](double b, double f) { return b + f - b * f; }},
+      {"zero opacity copies the background", 1, 0.0f, {0, 2}, [](double b, double) { return b; }},
+      {"full copy keeps the foreground", 7, 1.0f, {1, 2}, [](double, double f) { return f; }},
+  };
+  const float background[4] = {0.2f, 0.4f, 0.6f, 1.0f}, foreground[4] = {0.5f, 0.1f, 0.3f, 1.0f};
+  for (const Case& c : cases) {
+    renderedNodes.clear();
+    BinaryBuilder b;
+    b.nodes.push_back(uniformColorNode(5, background));
+    b.nodes.push_back(uniformColorNode(5, foreground));
+    b.nodes.push_back(blendNode(5, 0, 1, c.mode, c.opacity));
+    b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 2});
+    Binary binary = b.build();
+    MattraHandle* h = nullptr;
+    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    EXPECT_EQ(renderedNodes, c.rendered) << c.what;
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
+    const std::vector<uint8_t> pixels = readRgba8(out.textureName, 32);
+    const bool pruned = c.rendered.size() == 2;
+    for (int ch = 0; ch < 3; ++ch) {
+      const double bg = std::round(background[ch] * 255) / 255, fg = std::round(foreground[ch] * 255) / 255;
+      const double blended = std::clamp(c.blend(bg, fg), 0.0, 1.0);
+      const double expected = pruned ? blended : bg + (blended - bg) * c.opacity;
+      EXPECT_NEAR(pixels[ch], toByte(expected), 1) << c.what << " channel " << ch;
+    }
+    EXPECT_EQ(pixels[3], 255) << c.what;
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+}
+
+namespace {
+
+struct HostImage {
+  uint32_t textureName;
+};
+
+// A 64 x 64 RGBA8 texture whose texel (x, y) is (4x, 4y, x ^ y, 255).
+uint32_t patternTexture() {
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &pixels[(size_t(y) * 64 + x) * 4];
+      p[0] = uint8_t(4 * x);
+      p[1] = uint8_t(4 * y);
+      p[2] = uint8_t(x ^ y);
+      p[3] = 255;
+    }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return name;
+}
+
+HostImage* suppliedImage = nullptr;
+int imageEnds = 0;
+void supplyImage(MattraHandle*, void*, uint32_t, void** image, void*) { *image = suppliedImage; }
+void imageDone(MattraHandle*, void*, uint32_t, void*) { ++imageEnds; }
+
+BinaryBuilder imageMaterial(const std::vector<TestNode>& after) {
+  const float fallback[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  BinaryBuilder b;
+  b.nodes.push_back(imageInputNode(6, 77, fallback));
+  for (const TestNode& n : after)
+    b.nodes.push_back(n);
+  b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, uint32_t(b.nodes.size() - 1)});
+  b.inputs.push_back({uint16_t((MATTRA_IMAGE << 12) | 1), 16, 77, {0}});
+  b.defaults = {0x1234, 0x5678};  // never taken as an address
+  return b;
+}
+
+}  // namespace
+
+TEST_F(GlEngine, ImageInputsAreCopiedOrReplacedByTheFallbackColour) {
+  struct Case {
+    const char* what;
+    bool setValue;
+    bool useCallbacks;
+    bool expectPattern;
+    int expectedEnds;
+  };
+  const Case cases[] = {{"no value, no callbacks", false, false, false, 0},
+                        {"value", true, false, true, 0},
+                        {"supplied by slot 9", false, true, true, 1}};
+  const uint32_t pattern = patternTexture();
+  HostImage host{pattern};
+  for (const Case& c : cases) {
+    imageEnds = 0;
+    suppliedImage = c.useCallbacks ? &host : nullptr;
+    mattraContextSetCallback(context, MATTRA_CB_IMAGE_INPUT_BEGIN,
+                             c.useCallbacks ? reinterpret_cast<MattraCallback>(&supplyImage) : nullptr);
+    mattraContextSetCallback(context, MATTRA_CB_IMAGE_INPUT_END,
+                             c.useCallbacks ? reinterpret_cast<MattraCallback>(&imageDone) : nullptr);
+    Binary binary = imageMaterial({}).build();
+    MattraHandle* h = nullptr;
+    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+    if (c.setValue)
+      ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
+    const std::vector<uint8_t> pixels = readRgba8(out.textureName, 64);
+    const size_t at = (size_t(9) * 64 + 5) * 4;
+    if (c.expectPattern) {
+      EXPECT_EQ(pixels[at + 0], 20) << c.what;
+      EXPECT_EQ(pixels[at + 1], 36) << c.what;
+      EXPECT_EQ(pixels[at + 2], 5 ^ 9) << c.what;
+    } else {
+      EXPECT_EQ(pixels[at + 0], 0) << c.what;
+      EXPECT_EQ(pixels[at + 2], 255) << c.what;
+    }
+    EXPECT_EQ(imageEnds, c.expectedEnds) << c.what;
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+  GLuint name = pattern;
+  glDeleteTextures(1, &name);
+}
+
+TEST_F(GlEngine, ExactTransformsMoveTexelsWithoutResampling) {
+  struct Case {
+    const char* what;
+    float m[4];
+    int (*sourceX)(int x, int y);
+    int (*sourceY)(int x, int y);
+  };
+  const Case cases[] = {
+      {"identity", {1, 0, 0, 1}, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {"half turn", {-1, 0, 0, -1}, [](int x, int) { return 63 - x; }, [](int, int y) { return 63 - y; }},
+      {"mirror", {-1, 0, 0, 1}, [](int x, int) { return 63 - x; }, [](int, int y) { return y; }},
+      {"quarter turn", {0, 1, -1, 0}, [](int, int y) { return 63 - y; }, [](int x, int) { return x; }},
+  };
+  const uint32_t pattern = patternTexture();
+  HostImage host{pattern};
+  for (const Case& c : cases) {
+    Binary binary = imageMaterial({transformNode(6, 0, c.m, true)}).build();
+    MattraHandle* h = nullptr;
+    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
+    const std::vector<uint8_t> pixels = readRgba8(out.textureName, 64);
+    int mismatches = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint8_t* p = &pixels[(size_t(y) * 64 + x) * 4];
+        const int sx = c.sourceX(x, y), sy = c.sourceY(x, y);
+        mismatches += p[0] != 4 * sx || p[1] != 4 * sy || p[2] != (sx ^ sy);
+      }
+    EXPECT_EQ(mismatches, 0) << c.what;
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+  GLuint name = pattern;
+  glDeleteTextures(1, &name);
+}
+
+TEST_F(GlEngine, DistanceFieldMatchesTheNearestSeedByBruteForce) {
+  // Seeds: texels whose red is at least half, here the columns x >= 32 of the
+  // pattern, plus a few scattered texels from a second pattern.
+  std::vector<uint8_t> seeds(64 * 64 * 4, 0);
+  auto isSeed = [](int x, int y) { return (x == 10 && y == 50) || (x == 40 && y == 12) || (x == 55 && y == 55); };
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      seeds[(size_t(y) * 64 + x) * 4] = isSeed(x, y) ? 255 : 0;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, seeds.data());
+  HostImage host{name};
+  const float distance = 80.0f;  // 1/256ths of the image: 20 texels at 64 x 64
+  Binary binary = imageMaterial({distanceNode(6, 0, distance)}).build();
+  MattraHandle* h = nullptr;
+  ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+  ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+  MattraTextureOutput out{};
+  ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+  std::vector<uint8_t> pixels(64 * 64);
+  glBindTexture(GL_TEXTURE_2D, out.textureName);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  int worst = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      double nearest = 1e9;
+      for (int sy = 0; sy < 64; ++sy)
+        for (int sx = 0; sx < 64; ++sx)
+          if (isSeed(sx, sy))
+            nearest = std::min(nearest, std::hypot(sx - x, sy - y));
+      const uint8_t expected = toByte(1.0 - nearest * 4.0 / distance);
+      worst = std::max(worst, std::abs(int(pixels[size_t(y) * 64 + x]) - int(expected)));
+    }
+  EXPECT_LE(worst, 2);
+  mattraContextTextureRelease(context, &out.textureName);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  glDeleteTextures(1, &name);
 }

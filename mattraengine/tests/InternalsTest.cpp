@@ -5,10 +5,14 @@
 #include "mattraengine/gl/PixelConvert.h"
 #include "mattraengine/gl/PixelFormat.h"
 #include "mattraengine/gl/Programs.h"
+#include "mattraengine/jpeg/JpegImage.h"
+#include "mattraengine/nodes/Distance.h"
+#include "mattraengine/nodes/Transform.h"
 #include "mattraengine/text/FontCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -139,4 +143,137 @@ TEST(Shaders, EveryBuiltinShaderTextValidates) {
       ++checked;
     }
   EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// Runs a command line; true on exit status 0.
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A binary PPM or PGM body after its three header lines.
+std::vector<uint8_t> netpbmPixels(const std::vector<uint8_t>& file) {
+  size_t at = 0;
+  for (int lines = 0; lines < 3 && at < file.size(); ++at)
+    if (file[at] == '\n')
+      ++lines;
+  return std::vector<uint8_t>(file.begin() + std::ptrdiff_t(at), file.end());
+}
+
+struct JpegFixture {
+  std::string dir;
+  JpegFixture() {
+    char path[] = "/tmp/mattra_jpegXXXXXX";
+    dir = mkdtemp(path);
+  }
+  ~JpegFixture() { run("rm -rf " + dir); }
+  // A 100 x 60 picture with gradients and edges.
+  void writeSource(bool grey) {
+    std::ofstream out(dir + "/source.ppm", std::ios::binary);
+    out << (grey ? "P5\n" : "P6\n") << "100 60\n255\n";
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint8_t r = uint8_t(x * 255 / 99), g = uint8_t(y * 255 / 59), b = uint8_t(((x / 10 + y / 10) & 1) * 200 + 20);
+        if (grey)
+          out.put(char((r + g + b) / 3));
+        else
+          out.put(char(r)).put(char(g)).put(char(b));
+      }
+  }
+};
+
+}  // namespace
+
+TEST(Jpeg, BaselineStreamsDecodeWithinTwoLevelsOfDjpeg) {
+  struct Case {
+    const char* what;
+    const char* options;
+    bool grey;
+  };
+  // Colour differs from djpeg's by at most 2 levels, except where full-size
+  // chroma has sharp edges: blue is luma plus 1.772 times Cb, so one level of
+  // difference between the two inverse transforms of a chroma block becomes
+  // up to 3 levels of blue.
+  const Case cases[] = {{"4:4:4", "-baseline -sample 1x1", false},
+                        {"4:2:0", "-baseline -sample 2x2", false},
+                        {"4:2:0 with a restart per row", "-baseline -sample 2x2 -restart 1", false},
+                        {"grey", "-baseline -grayscale", true}};
+  for (const Case& c : cases) {
+    JpegFixture f;
+    f.writeSource(c.grey);
+    ASSERT_TRUE(run("cjpeg -quality 90 " + std::string(c.options) + " -outfile " + f.dir + "/a.jpg " + f.dir + "/source.ppm"));
+    ASSERT_TRUE(run("djpeg -nosmooth -outfile " + f.dir + "/a.pnm " + f.dir + "/a.jpg"));
+    const std::vector<uint8_t> jpeg = readFile(f.dir + "/a.jpg");
+    const std::vector<uint8_t> reference = netpbmPixels(readFile(f.dir + "/a.pnm"));
+    JpegFrame frame{};
+    ASSERT_TRUE(findJpegFrame(jpeg.data(), jpeg.size(), frame)) << c.what;
+    EXPECT_EQ(frame.width, 100u);
+    EXPECT_EQ(frame.height, 60u);
+    const uint32_t bpp = c.grey ? 2 : 4;
+    std::vector<uint8_t> pixels(size_t(128) * 64 * bpp, 0);
+    ASSERT_TRUE(decodeJpeg(jpeg.data(), jpeg.size(), pixels.data(), 7, 6, bpp, false)) << c.what;
+    int worst = 0, beyondOne = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint8_t* p = pixels.data() + (size_t(y) * 128 + x) * bpp;
+        if (c.grey) {
+          worst = std::max(worst, std::abs(int(p[0]) - int(reference[size_t(y) * 100 + x])));
+          EXPECT_EQ(p[0], p[1]);
+        } else {
+          const uint8_t* r = reference.data() + (size_t(y) * 100 + x) * 3;
+          const int d = std::max({std::abs(p[2] - r[0]), std::abs(p[1] - r[1]), std::abs(p[0] - r[2])});
+          worst = std::max(worst, d);
+          beyondOne += d > 1;
+          EXPECT_EQ(p[3], 255);
+        }
+      }
+    EXPECT_LE(worst, std::string(c.what) == "4:4:4" ? 3 : 2) << c.what << " (" << beyondOne << " values off by more than 1)";
+  }
+}
+
+TEST(Jpeg, StreamsOutsideTheBaselineProcessDecodeNothing) {
+  JpegFixture f;
+  f.writeSource(false);
+  ASSERT_TRUE(run("cjpeg -progressive -outfile " + f.dir + "/p.jpg " + f.dir + "/source.ppm"));
+  ASSERT_TRUE(run("cjpeg -baseline -sample 2x1 -outfile " + f.dir + "/s.jpg " + f.dir + "/source.ppm"));
+  std::vector<uint8_t> pixels(size_t(128) * 64 * 4, 7);
+  for (const char* name : {"/p.jpg", "/s.jpg"}) {
+    const std::vector<uint8_t> jpeg = readFile(f.dir + name);
+    EXPECT_FALSE(decodeJpeg(jpeg.data(), jpeg.size(), pixels.data(), 7, 6, 4, false)) << name;
+  }
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v == 7; }));
+  // Every truncation of a baseline stream stays inside its bytes and the pixels.
+  ASSERT_TRUE(run("cjpeg -baseline -outfile " + f.dir + "/b.jpg " + f.dir + "/source.ppm"));
+  const std::vector<uint8_t> jpeg = readFile(f.dir + "/b.jpg");
+  for (size_t n = 0; n < jpeg.size(); n += 97) {
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(n));
+    decodeJpeg(cut.data(), cut.size(), pixels.data(), 7, 6, 4, false);
+  }
+}
+
+TEST(Transform, PrefilterLevelsAndExactness) {
+  TransformParams t{};
+  t.m[0] = t.m[3] = 4;
+  EXPECT_EQ(prefilterLevel(t, 8, 8, 8, 8), 2u);
+  t.m[0] = t.m[3] = 1.3f;
+  EXPECT_EQ(prefilterLevel(t, 8, 8, 8, 8), 0u);
+  t.explicitLevel = true;
+  t.level = 5;
+  EXPECT_EQ(prefilterLevel(t, 8, 8, 8, 8), 5u);
+  TransformParams quarter{};
+  quarter.m[1] = 1;
+  quarter.m[2] = -1;
+  EXPECT_TRUE(isExactTransform(quarter));
+  quarter.offset[0] = 0.5f;
+  EXPECT_FALSE(isExactTransform(quarter));
+}
+
+TEST(Distance, PropagationPassCounts) {
+  EXPECT_EQ(propagationPasses(10, 10), 8u);
+  EXPECT_EQ(propagationPasses(2, 2), 0u);
+  EXPECT_EQ(propagationPasses(6, 3), 4u);
 }
