@@ -127,11 +127,12 @@ ContextEntry* QGLManager_::currentEntry()
     }
     claimed_.insert(thread);
     t_slot.entry.reset(entry);
-    // Forget the claim when the thread ends, so that a new thread that gets
-    // the same QThread object can be registered again.
-    QObject::connect(thread, &QThread::finished, thread, [this, thread] {
-        QMutexLocker lock(&mutex_);
-        claimed_.erase(thread);
+    // Release the context on the thread itself as it finishes, while Qt's
+    // per-thread data still exists and before anyone waiting for the thread
+    // goes on; the claim is forgotten so the QThread may be registered again.
+    QObject::connect(thread, &QThread::finished, thread, [] {
+        if (g_instance)
+            g_instance->releaseCurrentThread();
     }, Qt::DirectConnection);
     return entry;
 }
