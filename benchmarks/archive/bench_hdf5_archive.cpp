@@ -1,7 +1,8 @@
 // Project containers against plain files: writing and reading N entries of
-// M MiB through the HDF5 archive (checksums, groups, chunked datasets), and the
-// same bytes written and read sequentially with a plain file, in the same run;
-// also the checksum alone, which bounds how fast a checked read can get.
+// M MiB through the HDF5 archive (checksums, groups, chunked datasets), one by
+// one and as a list, and the same bytes written and read sequentially with a
+// plain file, in the same run; also the checksum alone, which bounds how fast
+// a read that checks one entry before reading the next can get.
 // Arguments: entry count, entry size in MiB.
 #include "paintdata/archive/Hdf5Archive.h"
 #include "zdkqt/AlignedByteVector.h"
@@ -116,6 +117,29 @@ void BM_ContainerRead(benchmark::State& state)
     setThroughput(state);
 }
 
+// The same entries read as one list, each checked while the next ones are read.
+void BM_ContainerReadList(benchmark::State& state)
+{
+    const auto& bytes = entryBytes(state.range(1) * MiB);
+    const QString path = benchPath("read.wmr");
+    writeContainer(path, state.range(0), bytes);
+    QList<QUrl> urls;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        urls.append(entryUrl(i));
+    for (auto _ : state) {
+        Zdk::Hdf5Archive archive(QUrl::fromLocalFile(path), Zdk::ArchiveAccessMode::ReadOnly);
+        if (!archive.isValid())
+            throw std::runtime_error("container not opened");
+        for (const auto& entry : archive.readAll(urls)) {
+            if (!entry || (*entry)->size() != bytes.size())
+                throw std::runtime_error("entry not read");
+            benchmark::DoNotOptimize((*entry)->data());
+        }
+    }
+    QFile::remove(path);
+    setThroughput(state);
+}
+
 void BM_PlainRead(benchmark::State& state)
 {
     const auto& bytes = entryBytes(state.range(1) * MiB);
@@ -161,6 +185,7 @@ BENCHMARK(BM_PlainWrite)->Apply(sizes);
 BENCHMARK(BM_ContainerWrite)->Apply(sizes);
 BENCHMARK(BM_PlainRead)->Apply(sizes);
 BENCHMARK(BM_ContainerRead)->Apply(sizes);
+BENCHMARK(BM_ContainerReadList)->Apply(sizes);
 BENCHMARK(BM_ChecksumOnly)->Apply(sizes);
 
 } // namespace

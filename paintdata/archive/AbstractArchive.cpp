@@ -115,6 +115,24 @@ std::optional<SharedAlignedBuffer> AbstractArchive::readAll(const QUrl& url, std
     return readEntry(resolved, maxSize);
 }
 
+std::vector<std::optional<SharedAlignedBuffer>> AbstractArchive::readAll(const QList<QUrl>& urls) const
+{
+    QList<QUrl> resolved;
+    resolved.reserve(urls.size());
+    for (const QUrl& url : urls)
+        resolved.append(resolveUrl(url, true));
+    return readEntries(resolved);
+}
+
+std::vector<std::optional<SharedAlignedBuffer>> AbstractArchive::readEntries(const QList<QUrl>& urls) const
+{
+    std::vector<std::optional<SharedAlignedBuffer>> entries;
+    entries.reserve(std::size_t(urls.size()));
+    for (const QUrl& url : urls)
+        entries.push_back(url.isEmpty() ? std::nullopt : readEntry(url, kNoSizeLimit));
+    return entries;
+}
+
 std::optional<SharedAlignedBuffer> AbstractArchive::readEntry(const QUrl& url, std::uint64_t maxSize) const
 {
     ArchiveDevice device(const_cast<AbstractArchive*>(this), url, QIODevice::ReadOnly);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Zdk {
 
@@ -45,6 +46,10 @@ public:
     QIODevice* open(const QUrl& url, QIODevice::OpenMode mode) const;
     // The entry's first `maxSize` bytes; nothing when refused, missing or unreadable.
     std::optional<SharedAlignedBuffer> readAll(const QUrl& url, std::uint64_t maxSize = kNoSizeLimit) const;
+    // Several whole entries, in order, each as readAll gives it. Archives
+    // that can overlap the work (checking one entry while reading the next)
+    // do, so this is faster than one readAll after the other.
+    std::vector<std::optional<SharedAlignedBuffer>> readAll(const QList<QUrl>& urls) const;
     // Closes and deletes a device of this archive; false when its bytes may be lost.
     bool closeEntry(QIODevice* device) const;
     // Removes every entry (ReadWrite only).
@@ -86,6 +91,8 @@ protected:
     virtual bool entryExists(const QUrl& url) const = 0;
     virtual QIODevice* openEntry(const QUrl& url, QIODevice::OpenMode mode) const = 0;
     virtual std::optional<SharedAlignedBuffer> readEntry(const QUrl& url, std::uint64_t maxSize) const;
+    // Whole entries; an empty URL (refused by the public operation) reads as nothing.
+    virtual std::vector<std::optional<SharedAlignedBuffer>> readEntries(const QList<QUrl>& urls) const;
     virtual bool closeDevice(QIODevice* device) const = 0;
     virtual void clear_() = 0;
     virtual bool isLocationReadOnly(const QUrl& url) const = 0;

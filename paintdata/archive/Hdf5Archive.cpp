@@ -50,6 +50,8 @@ struct Hdf5Archive::State {
     hid_t file = -1;
     bool potentiallyCorrupted = false;
     hdf5::Replacement replacement = hdf5::Replacement::AfterWriting;
+    // Kept from one written entry to the next (see openEntry).
+    AlignedByteVector spareBuffer;
 };
 
 Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode, hdf5::Replacement replacement)
@@ -107,12 +109,18 @@ QIODevice* Hdf5Archive::openEntry(const QUrl& entry, QIODevice::OpenMode request
     const QString path = relativeEntryPath(entry, url());
     const QIODevice::OpenMode mode = completedMode(requested);
     const bool writing = mode.testFlag(QIODevice::WriteOnly);
+    auto device = std::make_unique<EntryDevice>();
     if (writing) {
         QMutexLocker locker(&hdf5::hdf5Mutex());
         if (!hdf5::isOpenForWriting(state_->file))
             return nullptr;
+        // The memory of the last entry written, already paged in: a fresh
+        // buffer per entry costs the kernel a zeroed page per 4 KiB.
+        if (mode.testFlag(QIODevice::Truncate)) {
+            device->bytes() = std::move(state_->spareBuffer);
+            device->bytes().clear();
+        }
     }
-    auto device = std::make_unique<EntryDevice>();
     if (mode.testFlag(QIODevice::ReadOnly) && !mode.testFlag(QIODevice::Truncate)) {
         QMutexLocker locker(&hdf5::hdf5Mutex());
         if (state_->file >= 0 && hdf5::entryPathExists(state_->file, path)) {
@@ -146,6 +154,41 @@ std::optional<SharedAlignedBuffer> Hdf5Archive::readEntry(const QUrl& entry, std
     return SharedAlignedBuffer(std::move(bytes));
 }
 
+std::vector<std::optional<SharedAlignedBuffer>> Hdf5Archive::readEntries(const QList<QUrl>& entries) const
+{
+    const auto count = std::size_t(entries.size());
+    // Sized once: the checks read the buffers where the bytes landed.
+    std::vector<AlignedByteVector> bytes(count);
+    std::vector<std::optional<hdf5::PendingRead>> pending(count);
+    QStringList paths;
+    for (std::size_t i = 0; i < count; ++i) {
+        paths.append(entries[qsizetype(i)].isEmpty() ? QString() : relativeEntryPath(entries[qsizetype(i)], url()));
+        if (paths.last().isEmpty())
+            continue;
+        // Taken entry by entry, so that other threads' reads and writes are
+        // not held up for the whole list.
+        QMutexLocker locker(&hdf5::hdf5Mutex());
+        if (state_->file >= 0 && hdf5::entryPathExists(state_->file, paths.last()))
+            pending[i] = hdf5::startReadingDataset(state_->file, paths.last(), bytes[i]);
+    }
+    std::vector<std::optional<SharedAlignedBuffer>> results(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!pending[i])
+            continue;
+        std::optional<hdf5::ReadResult> result = pending[i]->finish();
+        QMutexLocker locker(&hdf5::hdf5Mutex());
+        if (!result)
+            result = state_->file >= 0 ? hdf5::readDataset(state_->file, paths[qsizetype(i)], bytes[i], kNoSizeLimit)
+                                       : hdf5::ReadResult::Failed;
+        if (*result != hdf5::ReadResult::Ok) {
+            reportCorrupted(paths[qsizetype(i)]);
+            continue;
+        }
+        results[i] = SharedAlignedBuffer(std::move(bytes[i]));
+    }
+    return results;
+}
+
 bool Hdf5Archive::closeDevice(QIODevice* device) const
 {
     const std::unique_ptr<QIODevice> owned(device);
@@ -156,6 +199,8 @@ bool Hdf5Archive::closeDevice(QIODevice* device) const
     QMutexLocker locker(&hdf5::hdf5Mutex());
     if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes(), state_->replacement))
         return false;
+    if (entry->bytes().capacity() > state_->spareBuffer.capacity())
+        state_->spareBuffer = std::move(entry->bytes());
     reportFileStep(FileStep::Write, localPath());
     return true;
 }

@@ -25,6 +25,9 @@ protected:
     bool entryExists(const QUrl& url) const override;
     QIODevice* openEntry(const QUrl& url, QIODevice::OpenMode mode) const override;
     std::optional<SharedAlignedBuffer> readEntry(const QUrl& url, std::uint64_t maxSize) const override;
+    // Reads the entries one after the other, each checked on another thread
+    // while the next ones are read.
+    std::vector<std::optional<SharedAlignedBuffer>> readEntries(const QList<QUrl>& urls) const override;
     bool closeDevice(QIODevice* device) const override;
     // Deletes the file and starts a new, empty one.
     void clear_() override;

@@ -105,7 +105,7 @@ hssize_t elementCount(hid_t attributeOrDataset, hid_t (*getSpace)(hid_t))
     return space.valid() ? H5Sget_simple_extent_npoints(space.get()) : -1;
 }
 
-bool writeChecksum(hid_t dataset, const AlignedByteVector& bytes)
+bool writeChecksum(hid_t dataset, const std::array<std::uint64_t, 2>& hash)
 {
     const hsize_t extent = 2;
     Handle space(H5Screate_simple(1, &extent, nullptr), H5Sclose);
@@ -115,7 +115,6 @@ bool writeChecksum(hid_t dataset, const AlignedByteVector& bytes)
                      H5Aclose);
     if (!attribute.valid())
         return false;
-    const auto hash = checksumOf(bytes);
     const unsigned long long words[2] = {hash[0], hash[1]};
     return H5Awrite(attribute.get(), H5T_NATIVE_ULLONG, words) >= 0 && attribute.close();
 }
@@ -204,24 +203,41 @@ enum class WholeRead {
     DoneAssumingOneRun,
 };
 
+// The checksum of bytes being read: computed on the reading thread for a
+// small entry, on a pool thread as the pieces of a large one land.
+class ChecksumInFlight {
+public:
+    void computeNow(const AlignedByteVector& bytes) { computed_ = checksumOf(bytes); }
+    void startFollowing(const std::uint8_t* data) { following_ = std::make_unique<PipelinedChecksum>(data, kContentHashSeed); }
+    void landed(std::uint64_t byteCount)
+    {
+        if (following_)
+            following_->landed(byteCount);
+    }
+    std::array<std::uint64_t, 2> finish() { return following_ ? following_->finish() : computed_; }
+
+private:
+    std::array<std::uint64_t, 2> computed_{0, 0};
+    std::unique_ptr<PipelinedChecksum> following_;
+};
+
 // Reads the whole dataset into `out` (already at its length) and, when
-// `checksum` is given, hashes the bytes into it.
+// `checksum` is given, has the bytes hashed into it (see finish()).
 WholeRead readWhole(hid_t file, hid_t dataset, hid_t type, hid_t space, AlignedByteVector& out,
-                    std::array<std::uint64_t, 2>* checksum, ChunkLookup lookup)
+                    ChecksumInFlight* checksum, ChunkLookup lookup)
 {
     if (out.size() <= kReadPieceSize) {
         if (!out.empty() && H5Dread(dataset, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
             return WholeRead::Failed;
         if (checksum)
-            *checksum = checksumOf(out);
+            checksum->computeNow(out);
         return WholeRead::Done;
     }
-    std::optional<PipelinedChecksum> hashing;
     if (checksum)
-        hashing.emplace(out.data(), kContentHashSeed);
-    const auto landed = [&hashing](std::uint64_t byteCount) {
-        if (hashing)
-            hashing->landed(byteCount);
+        checksum->startFollowing(out.data());
+    const auto landed = [checksum](std::uint64_t byteCount) {
+        if (checksum)
+            checksum->landed(byteCount);
     };
     // Raw data still held by the library (a write not yet flushed) would be
     // missed by reads past it.
@@ -234,8 +250,6 @@ WholeRead readWhole(hid_t file, hid_t dataset, hid_t type, hid_t space, AlignedB
                                       : readPiecesDirectly(descriptor, extents, out, landed);
     if (!read)
         return WholeRead::Failed;
-    if (checksum)
-        *checksum = hashing->finish();
     const bool assumed = lookup == ChunkLookup::AssumeOneRun && extents.size() == 1;
     return assumed ? WholeRead::DoneAssumingOneRun : WholeRead::Done;
 }
@@ -300,14 +314,22 @@ bool createFilledDataset(hid_t file, const QByteArray& name, const AlignedByteVe
         if (!creation.valid() || H5Pset_chunk(creation.get(), 1, &chunk) < 0)
             return false;
     }
+    // A large entry is hashed on another thread while it is written.
+    ChecksumInFlight checksum;
+    if (length > kReadPieceSize) {
+        checksum.startFollowing(bytes.data());
+        checksum.landed(length);
+    } else {
+        checksum.computeNow(bytes);
+    }
     Handle dataset(H5Dcreate2(file, name.constData(), H5T_STD_U8BE, space.get(), H5P_DEFAULT, creation.get(),
                               uncachedChunkAccess()),
                    H5Dclose);
-    if (!dataset.valid() || !writeChecksum(dataset.get(), bytes))
+    if (!dataset.valid())
         return false;
     if (length && H5Dwrite(dataset.get(), H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()) < 0)
         return false;
-    return dataset.close();
+    return writeChecksum(dataset.get(), checksum.finish()) && dataset.close();
 }
 
 herr_t findExternalLink(hid_t, const char*, const H5L_info_t* info, void*)
@@ -534,74 +556,157 @@ bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& byte
     return H5Fflush(file, H5F_SCOPE_LOCAL) >= 0 && moved;
 }
 
-ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, std::uint64_t maxSize)
+namespace {
+
+// A dataset vetted for reading: one of the system's byte datasets, in the
+// file itself and unfiltered.
+struct ReadableDataset {
+    Handle dataset{-1, H5Dclose};
+    Handle type{-1, H5Tclose};
+    Handle space{-1, H5Sclose};
+    std::uint64_t size = 0;
+};
+
+bool openReadable(hid_t file, const QString& path, ReadableDataset& readable)
 {
     const QByteArray name = pathParts(path).join('/');
-    Handle dataset(H5Dopen2(file, name.constData(), uncachedChunkAccess()), H5Dclose);
-    if (!dataset.valid())
-        return ReadResult::Failed;
+    readable.dataset.reset(H5Dopen2(file, name.constData(), uncachedChunkAccess()));
+    if (!readable.dataset.valid())
+        return false;
 
-    Handle creation(H5Dget_create_plist(dataset.get()), H5Pclose);
+    Handle creation(H5Dget_create_plist(readable.dataset.get()), H5Pclose);
     if (!creation.valid())
-        return ReadResult::Failed;
+        return false;
     // Data kept in other files is never followed.
     if (H5Pget_layout(creation.get()) == H5D_VIRTUAL || H5Pget_external_count(creation.get()) != 0)
         throw external_link_error();
     // The system never filters its data; a filtered dataset could expand far
     // beyond the file.
     if (H5Pget_nfilters(creation.get()) != 0)
-        return ReadResult::Failed;
+        return false;
 
-    Handle type(H5Dget_type(dataset.get()), H5Tclose);
-    Handle space(H5Dget_space(dataset.get()), H5Sclose);
-    if (!type.valid() || !space.valid() || H5Tget_class(type.get()) != H5T_INTEGER || H5Tget_size(type.get()) != 1)
-        return ReadResult::Failed;
-    const int rank = H5Sget_simple_extent_ndims(space.get());
-    const hssize_t points = H5Sget_simple_extent_npoints(space.get());
+    readable.type.reset(H5Dget_type(readable.dataset.get()));
+    readable.space.reset(H5Dget_space(readable.dataset.get()));
+    if (!readable.type.valid() || !readable.space.valid() || H5Tget_class(readable.type.get()) != H5T_INTEGER
+        || H5Tget_size(readable.type.get()) != 1)
+        return false;
+    const int rank = H5Sget_simple_extent_ndims(readable.space.get());
+    const hssize_t points = H5Sget_simple_extent_npoints(readable.space.get());
     if (rank < 0 || rank > 1 || points < 0)
-        return ReadResult::Failed;
+        return false;
+    readable.size = std::uint64_t(points);
+    return true;
+}
 
-    const auto size = std::uint64_t(points);
-    const std::uint64_t wanted = std::min(maxSize, size);
-    // Unfiltered bytes cannot outnumber the file's; a larger extent is damage,
-    // and must not turn into a huge allocation.
+// Sizes `out` for `wanted` bytes of the dataset. Unfiltered bytes cannot
+// outnumber the file's; a larger extent is damage, and must not turn into a
+// huge allocation.
+bool makeRoom(hid_t file, AlignedByteVector& out, std::uint64_t wanted)
+{
     hsize_t fileSize = 0;
     if (H5Fget_filesize(file, &fileSize) < 0 || wanted > fileSize)
-        return ReadResult::Failed;
+        return false;
     try {
         out.resize(wanted);
     } catch (const std::bad_alloc&) {
-        return ReadResult::Failed;
+        return false;
     }
-    if (wanted < size) {
+    return true;
+}
+
+} // namespace
+
+struct PendingRead::State {
+    // The result when it was known without waiting for a checksum.
+    std::optional<ReadResult> known;
+    StoredChecksum stored;
+    ChecksumInFlight checksum;
+    WholeRead read = WholeRead::Failed;
+};
+
+PendingRead::PendingRead(std::unique_ptr<State> state)
+    : state_(std::move(state))
+{
+}
+
+PendingRead::~PendingRead() = default;
+PendingRead::PendingRead(PendingRead&&) noexcept = default;
+PendingRead& PendingRead::operator=(PendingRead&&) noexcept = default;
+
+std::optional<ReadResult> PendingRead::finish()
+{
+    if (state_->known)
+        return state_->known;
+    const std::array<std::uint64_t, 2> actual = state_->checksum.finish();
+    const StoredChecksum& stored = state_->stored;
+    if (state_->read == WholeRead::DoneAssumingOneRun && stored.kind == StoredChecksum::Present
+        && actual != stored.words)
+        return std::nullopt;
+    return state_->known = verifyChecksum(stored, actual);
+}
+
+namespace {
+
+PendingRead startWholeRead(hid_t file, const ReadableDataset& readable, AlignedByteVector& out, ChunkLookup lookup)
+{
+    auto pending = std::make_unique<PendingRead::State>();
+    PendingRead::State& state = *pending;
+    state.stored = storedChecksum(readable.dataset.get());
+    if (state.stored.kind == StoredChecksum::Unknown) {
+        state.known = ReadResult::Failed;
+        return PendingRead(std::move(pending));
+    }
+    const bool checked = state.stored.kind != StoredChecksum::Absent;
+    // Looking up every chunk of a large entry costs about a sixth of reading
+    // it; the checksum tells whether the chunks formed one run after all.
+    state.read = readWhole(file, readable.dataset.get(), readable.type.get(), readable.space.get(), out,
+                           checked ? &state.checksum : nullptr, checked ? lookup : ChunkLookup::EveryChunk);
+    if (state.read == WholeRead::Failed)
+        state.known = ReadResult::Failed;
+    else if (!checked)
+        state.known = ReadResult::Ok;
+    return PendingRead(std::move(pending));
+}
+
+} // namespace
+
+PendingRead startReadingDataset(hid_t file, const QString& path, AlignedByteVector& out)
+{
+    ReadableDataset readable;
+    if (!openReadable(file, path, readable) || !makeRoom(file, out, readable.size)) {
+        auto failed = std::make_unique<PendingRead::State>();
+        failed->known = ReadResult::Failed;
+        return PendingRead(std::move(failed));
+    }
+    return startWholeRead(file, readable, out, ChunkLookup::AssumeOneRun);
+}
+
+ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, std::uint64_t maxSize)
+{
+    ReadableDataset readable;
+    if (!openReadable(file, path, readable))
+        return ReadResult::Failed;
+    const std::uint64_t wanted = std::min(maxSize, readable.size);
+    if (!makeRoom(file, out, wanted))
+        return ReadResult::Failed;
+    if (wanted < readable.size) {
         if (wanted == 0)
             return ReadResult::Ok;
         const hsize_t start = 0;
         const hsize_t count = wanted;
         Handle memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
-        if (!memory.valid() || H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, &start, nullptr, &count, nullptr) < 0)
+        if (!memory.valid()
+            || H5Sselect_hyperslab(readable.space.get(), H5S_SELECT_SET, &start, nullptr, &count, nullptr) < 0)
             return ReadResult::Failed;
-        return H5Dread(dataset.get(), type.get(), memory.get(), space.get(), H5P_DEFAULT, out.data()) >= 0
+        return H5Dread(readable.dataset.get(), readable.type.get(), memory.get(), readable.space.get(), H5P_DEFAULT,
+                       out.data())
+                       >= 0
                    ? ReadResult::Ok
                    : ReadResult::Failed;
     }
-    const StoredChecksum stored = storedChecksum(dataset.get());
-    if (stored.kind == StoredChecksum::Unknown)
-        return ReadResult::Failed;
-    if (stored.kind == StoredChecksum::Absent)
-        return readWhole(file, dataset.get(), type.get(), space.get(), out, nullptr, ChunkLookup::EveryChunk)
-                       == WholeRead::Failed
-                   ? ReadResult::Failed
-                   : ReadResult::Ok;
-    // Looking up every chunk of a large entry costs about a sixth of reading
-    // it; the checksum tells whether the chunks formed one run after all.
-    std::array<std::uint64_t, 2> actual{0, 0};
-    WholeRead read = readWhole(file, dataset.get(), type.get(), space.get(), out, &actual, ChunkLookup::AssumeOneRun);
-    if (read == WholeRead::DoneAssumingOneRun && stored.kind == StoredChecksum::Present && actual != stored.words)
-        read = readWhole(file, dataset.get(), type.get(), space.get(), out, &actual, ChunkLookup::EveryChunk);
-    if (read == WholeRead::Failed)
-        return ReadResult::Failed;
-    return verifyChecksum(stored, actual);
+    if (const std::optional<ReadResult> result = startWholeRead(file, readable, out, ChunkLookup::AssumeOneRun).finish())
+        return *result;
+    return startWholeRead(file, readable, out, ChunkLookup::EveryChunk).finish().value_or(ReadResult::Failed);
 }
 
 QStringList datasetPaths(hid_t file)

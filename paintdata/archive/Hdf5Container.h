@@ -15,6 +15,8 @@
 #include <hdf5.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace Zdk {
@@ -73,6 +75,31 @@ enum class ReadResult {
 // The first min(maxSize, size) bytes of the dataset at `path` into `out`; a
 // whole-entry read is checked against the stored checksum.
 ReadResult readDataset(hid_t file, const QString& path, AlignedByteVector& out, std::uint64_t maxSize);
+
+// A whole-entry read whose bytes are in memory and whose checksum may still
+// be being computed on another thread, so that the caller can go on reading
+// the next entries meanwhile. The bytes must stay where they were read to
+// until finish() returns or the read is destroyed.
+class PendingRead {
+public:
+    struct State;
+    explicit PendingRead(std::unique_ptr<State> state);
+    ~PendingRead();
+    PendingRead(PendingRead&&) noexcept;
+    PendingRead& operator=(PendingRead&&) noexcept;
+
+    // Waits for the checksum and checks the bytes against the stored one;
+    // needs no lock. Empty when the bytes must be read again with
+    // readDataset (their chunks turned out not to lie in one run).
+    std::optional<ReadResult> finish();
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// Reads the whole dataset at `path` into `out` as readDataset does, and
+// leaves the checking to the result's finish().
+PendingRead startReadingDataset(hid_t file, const QString& path, AlignedByteVector& out);
 
 std::uint8_t readSanityFlags(hid_t file);
 void writeSanityFlags(hid_t file, std::uint8_t flags);

@@ -210,5 +210,50 @@ TEST_F(Hdf5LargeEntryTest, EntriesWithUnwrittenChunksReadThroughTheLibrary)
     EXPECT_FALSE(archive->isPotentiallyCorrupted());
 }
 
+// A list read checks each entry while reading the next ones; every entry
+// comes back as a read of it alone would give it, whatever happens to the
+// others: chunks out of order, damage, absence, a path outside the archive.
+TEST_F(Hdf5LargeEntryTest, ListOfEntriesReadsEachAsAReadOfItAlone)
+{
+    const QByteArray outOfOrder = randomBytes(3 * MiB + 100, 3);
+    std::vector<hsize_t> order = inOrder(outOfOrder);
+    std::swap(order[1], order[2]);
+    withRawFile([&](hid_t file) { writeChunksInOrder(file, "shuffled.bin", outOfOrder, order, true); }, true);
+    const QByteArray large = randomBytes(5 * MiB + 3, 4);
+    const QByteArray damaged = randomBytes(4 * MiB, 5);
+    {
+        auto archive = openArchive(ArchiveAccessMode::ReadWrite);
+        ASSERT_TRUE(archive);
+        ASSERT_TRUE(writeEntry(*archive, relative("large.bin"), large));
+        ASSERT_TRUE(writeEntry(*archive, relative("damaged.bin"), damaged));
+        ASSERT_TRUE(writeEntry(*archive, relative("small.bin"), "small"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 at = file.readAll().indexOf(damaged.mid(3 * MiB, 64));
+    ASSERT_GT(at, 0);
+    file.seek(at);
+    file.write(QByteArray(1, char(damaged[3 * MiB] ^ 0x20)));
+    file.close();
+
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    const QList<QUrl> urls = {relative("large.bin"), relative("damaged.bin"), relative("missing.bin"),
+                              relative("shuffled.bin"), QUrl(QStringLiteral("../outside.bin")), relative("small.bin")};
+    const std::vector<std::optional<QByteArray>> expected = {large, std::nullopt, std::nullopt, outOfOrder,
+                                                             std::nullopt, QByteArray("small")};
+    MessageCapture capture;
+    const auto entries = archive->readAll(urls);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_EQ(entries[i].has_value(), expected[i].has_value()) << urls[qsizetype(i)].toString().toStdString();
+        if (entries[i]) {
+            EXPECT_EQ(bytesOf(*entries[i]), *expected[i]) << urls[qsizetype(i)].toString().toStdString();
+        }
+    }
+    EXPECT_TRUE(capture.contains(QStringLiteral("appears to be corrupted. Cannot read 'damaged.bin'")));
+    EXPECT_TRUE(archive->isPotentiallyCorrupted());
+}
+
 } // namespace
 } // namespace Zdk
