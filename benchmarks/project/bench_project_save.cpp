@@ -174,7 +174,9 @@ void BM_IncrementalSaveOneChange(benchmark::State& state)
         fixture.documents.front()->touch();
         if (!fixture.project->save(QString(), INCREMENTAL))
             state.SkipWithError("save failed");
-        state.counters["file_bytes_after_save_" + std::to_string(++saves)] = double(QFileInfo(fixture.path()).size());
+        ++saves;
+        state.counters[(saves < 10 ? "file_bytes_after_save_0" : "file_bytes_after_save_") + std::to_string(saves)] =
+            double(QFileInfo(fixture.path()).size());
     }
     state.counters["document_bytes_per_save"] = double(documentBytesSaved - savedBefore) / double(state.iterations());
     state.counters["full_save_file_bytes"] = double(fullSize);
