@@ -1,5 +1,7 @@
 #include "gl/compositors/FullscreenShaders.h"
 
+#include "gl/imageops/Histogram.h"
+#include "gl/imageops/MinMax.h"
 #include "gl/nylpp/ShaderSourceCache.h"
 #include "gl/nylpp/Texture.h"
 
@@ -18,6 +20,9 @@ std::vector<ShippedShader> shippedShaders()
         {"linear to sRGB blit", "frag", std::string(fragmentPreamble()) + resource("linear2sRGB.frag.glsl")},
         {"texture copy vertex", "vert", std::string(NYLpp::builtInBlitVertexSource())},
         {"texture copy fragment", "frag", std::string(NYLpp::builtInBlitFragmentSource())},
+        {"min/max reduction", "frag", std::string(minMaxFragmentShader())},
+        {"histogram scatter", "vert", std::string(histogramVertexShader())},
+        {"histogram count", "frag", std::string(histogramFragmentShader())},
     };
     return shaders;
 }
