@@ -15,10 +15,13 @@ namespace pack {
 class Island;
 }
 
+namespace seam::elongated_island {
+class ElongatedChartResources;
+}
+
 namespace plessa::api {
 
 struct SceneManager;
-struct ElongatedChartResources;
 
 // The library object behind each opaque handle type of the C interface.
 template <typename Handle>
@@ -29,7 +32,7 @@ template <> struct HandleTarget<plessa_chart> { using Type = mesh::Mesh; };
 template <> struct HandleTarget<plessa_face> { using Type = mesh::Face; };
 template <> struct HandleTarget<plessa_vertex> { using Type = mesh::Vertex; };
 template <> struct HandleTarget<plessa_island> { using Type = pack::Island; };
-template <> struct HandleTarget<plessa_elongated_chart_resources> { using Type = ElongatedChartResources; };
+template <> struct HandleTarget<plessa_elongated_chart_resources> { using Type = seam::elongated_island::ElongatedChartResources; };
 
 template <typename Handle>
 auto* fromHandle(Handle* handle)

@@ -7,6 +7,7 @@
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/seam/ConsistentMeshPartitioning.h"
 #include "uvsdk/seam/EdgeWeights.h"
+#include "uvsdk/seam/ElongatedChartResources.h"
 #include "uvsdk/seam/MetaSeamer.h"
 #include "uvsdk/seam/SeamerFromAssetUVs.h"
 #include "uvsdk/seam/Seamster.h"
@@ -16,17 +17,6 @@
 #include <vector>
 
 using namespace plessa::api;
-
-namespace plessa::api {
-// Built by plessa_elongated_chart_resources_new once the flattening and the
-// medial structure of elongated charts are part of the library.
-struct ElongatedChartResources
-{
-    mesh::Mesh* chart = nullptr;
-    double medialLength = 0.0;
-    double elongationRatio = 0.0;
-};
-} // namespace plessa::api
 
 namespace {
 
@@ -259,9 +249,16 @@ plessa_elongated_chart_resources* plessa_elongated_chart_resources_new(plessa_ch
 {
     return guardResult<plessa_elongated_chart_resources*>(status, PLESSA_SEGMENTATION_OK, PLESSA_SEGMENTATION_EXCEPTION, nullptr,
                                                           [&](int32_t& st) -> plessa_elongated_chart_resources* {
-        // Without the flattening of elongated charts no chart yields resources.
-        st = chart ? PLESSA_SEGMENTATION_NOT_MEASURABLE : PLESSA_SEGMENTATION_NULL_HANDLE;
-        return nullptr;
+        if (!chart) {
+            st = PLESSA_SEGMENTATION_NULL_HANDLE;
+            return nullptr;
+        }
+        auto resources = seam::elongated_island::ElongatedChartResources::create(*fromHandle(chart));
+        if (!resources) {
+            st = PLESSA_SEGMENTATION_NOT_MEASURABLE;
+            return nullptr;
+        }
+        return toHandle<plessa_elongated_chart_resources>(resources.release());
     });
 }
 
@@ -275,16 +272,25 @@ int32_t plessa_is_elongated_chart(const plessa_elongated_chart_resources* resour
     if (!resources)
         return 0;
     const double limit = threshold ? static_cast<double>(*threshold) : 20.0;
-    return fromHandle(resources)->elongationRatio >= limit ? 1 : 0;
+    return fromHandle(resources)->isElongated(limit) ? 1 : 0;
 }
 
 int32_t plessa_segmentation_elongated_chart(plessa_scene_manager* scene_manager, plessa_chart* chart,
-                                            const plessa_elongated_chart_resources* resources, const float*)
+                                            const plessa_elongated_chart_resources* resources,
+                                            const float* chunks_elongation_ratio)
 {
-    return segment(scene_manager, chart, [&](SceneManager&) -> int32_t {
-        // Resources only come from plessa_elongated_chart_resources_new,
-        // which builds none in this build.
-        return resources ? PLESSA_SEGMENTATION_INVALID_REQUEST : PLESSA_SEGMENTATION_NULL_HANDLE;
+    return segment(scene_manager, resources ? static_cast<const void*>(chart) : nullptr,
+                   [&](SceneManager& manager) -> int32_t {
+        mesh::Mesh& target = *fromHandle(chart);
+        const auto& measured = *fromHandle(resources);
+        if (!ownsEngine(manager, *target.chartEngine()) || &measured.chart() != &target)
+            return PLESSA_SEGMENTATION_NULL_HANDLE;
+        const double ratio = chunks_elongation_ratio ? static_cast<double>(*chunks_elongation_ratio) : 10.0;
+        const std::optional<seam::SeamSet> seams = measured.chunkSeams(ratio);
+        if (!seams)
+            return PLESSA_SEGMENTATION_INVALID_REQUEST;
+        seam::cutSeams(*manager.scene, target, *seams);
+        return PLESSA_SEGMENTATION_OK;
     });
 }
 

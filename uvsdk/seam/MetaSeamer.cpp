@@ -7,7 +7,7 @@ namespace seam::metaSeamerStrategy {
 
 SeamsterAugmented::SeamsterAugmented(mesh::SourceScene& scene, mesh::ChartEngine& engine)
     : Configurable(nullptr), partitioning_(scene, engine), seamster_(scene, engine),
-      elongatedIslandSeamer_(scene, engine, "ElongatedIslandsCutter")
+      elongatedIslandSeamer_(scene, engine)
 {
     using utilities::config::attributeAccessor;
     partitioning_.setParent(this);

@@ -2,32 +2,19 @@
 // The seamer of the automatic unwrap: per chart, the consistent mesh
 // partitioning (when "partition-chart" is on), then the Seamster on the chart
 // and every part split off it, then the elongated-island cutting (when
-// "cut-elongated" is on). The elongated-island cutting is not part of this
-// library build: it is off by default, and when switched on it is reported
-// as a failed step (result -1) while the Seamster still seams every chart.
+// "cut-elongated" is on). The elongated-island cutting measures charts on a
+// flattening by the non-linear map, which this build does not contain: it is
+// off by default, and when switched on it fails on every chart of two faces
+// or more (result -1) while the Seamster still seams every chart.
 
 #include "uvsdk/config/AttributeTraits.h"
 #include "uvsdk/seam/ConsistentMeshPartitioning.h"
+#include "uvsdk/seam/ElongatedIslandSeamer.h"
 #include "uvsdk/seam/Seamster.h"
 
 #include <memory>
 
 namespace seam {
-
-// A step of the chain that this build does not contain; it cuts nothing and
-// always fails.
-class UnavailableChartSeamer final : public ChartSeamer {
-public:
-    UnavailableChartSeamer(mesh::SourceScene& scene, mesh::ChartEngine& engine, const char* name)
-        : ChartSeamer(scene, engine), name_(name)
-    {
-    }
-    std::int32_t seamChart(mesh::Mesh&) override { return -1; }
-    std::ostream& writeName(std::ostream& stream) const override { return stream << name_ << "<unavailable>"; }
-
-private:
-    const char* name_;
-};
 
 namespace metaSeamerStrategy {
 
@@ -43,7 +30,7 @@ private:
     ConsistentMeshPartitioning<double, smoothnessTerm::Angle> partitioning_;
     Seamster<CutAsDiskGreedy, vertices_selection::Curvature> seamster_;
     utilities::config::Attribute<PartitionChartTraits> partitionChart_{true};
-    UnavailableChartSeamer elongatedIslandSeamer_;
+    elongated_island::ElongatedIslandSeamer elongatedIslandSeamer_;
     utilities::config::Attribute<CutElongatedIslandsTraits> cutElongatedIslands_{false};
 };
 
