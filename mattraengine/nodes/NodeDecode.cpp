@@ -95,8 +95,8 @@ uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
 
 bool hasRenderer(uint32_t kind) {
   switch (kind) {
-  case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 29: case 30: case 31: case 32: case 33:
-  case 37: case 42: case 43:
+  case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17: case 24:
+  case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 42: case 43:
     return true;
   default:
     return false;
@@ -258,6 +258,65 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
       s.word();
     break;
   }
+  case 14:
+  case 15:
+  case 16:
+  case 17:
+  case 24:
+  case 25:
+  case 26:
+  case 27: {
+    // Warps, relief and the scaled kernel share the header of tiling,
+    // component, computed size and region bits.
+    const bool kernel = p.kind >= 26;
+    p.tiling = bits(b2, 0, 2);
+    p.format = static_cast<uint8_t>(bits(b2, 2, 2));
+    s.seek(kernel ? 12 : 16);
+    readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 7, 1), p);
+    const uint32_t scaleSource = kernel ? bits(b3, 5, 2) : bits(b3, 4, 2);
+    if (scaleSource == 1) {
+      p.scale[0] = s.real();
+      p.scale[1] = s.real();
+    } else if (scaleSource == 2) {
+      s.word();
+    }
+    if (!kernel && bits(b3, 6, 1)) {
+      s.word();  // two extra words after the scale
+      s.word();
+    }
+    auto pointSampling = [&](uint32_t code2) { return code2 == 2 ? (scalar(s, 2, 0) != 0) : code2 == 1; };
+    if (p.kind <= 15) {
+      p.values[0][0] = scalar(s, bits(b3, 0, 2), 1.0f);  // intensity
+      p.switches[0] = pointSampling(bits(b4, 0, 2));
+    } else if (p.kind <= 17) {
+      p.values[0][0] = scalar(s, bits(b4, 6, 2), 5.0f);  // intensity
+      p.values[0][1] = scalar(s, bits(b4, 4, 2), 0.0f);  // angle
+      static const float one[4] = {1, 1, 1, 1}, white[4] = {1, 1, 1, 0}, zero[4] = {0, 0, 0, 0};
+      colour(s, bits(b4, 2, 2), p.kind == 17, p.kind == 17, p.kind == 17 ? white : one, p.values[1]);
+      if (p.kind == 17)
+        p.values[1][3] = 0;
+      colour(s, bits(b4, 0, 2), p.kind == 17, p.kind == 17, zero, p.values[2]);
+    } else if (p.kind <= 25) {
+      p.values[0][0] = bits(b3, 2, 1) ? (s.word(), 1.0f) : s.real();  // intensity, one-bit source
+      p.values[0][1] = scalar(s, bits(b3, 0, 2), 0.0f);                  // angle
+      p.switches[0] = pointSampling(bits(b4, 0, 2));
+      p.values[0][2] = scalar(s, bits(b4, 2, 2), 0.0f);  // offset
+    } else {
+      p.values[0][0] = scalar(s, bits(b3, 1, 2), 1.0f);  // intensity
+      p.switches[0] = pointSampling(bits(b4, 0, 2));
+    }
+    break;
+  }
+  case 38:
+  case 39: {
+    p.format = static_cast<uint8_t>(bits(b2, 2, 2) | (bits(b2, 0, 2) << 4));
+    p.tiling = bits(b3, 6, 1);  // the tiling switch
+    p.switches[0] = bits(b3, 3, 1);  // orientation
+    s.seek(12);
+    readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 7, 1), p);
+    p.values[0][0] = scalar(s, bits(b3, 4, 2), 0.0f);  // position
+    break;
+  }
   case 12:
   case 13: {
     p.format = static_cast<uint8_t>(bits(b2, 3, 2));
@@ -341,9 +400,16 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
 void pruneInputs(Handle& h, uint32_t node, OverrideEntry& entry) {
   std::memset(entry.params, 0, sizeof(entry.params));
   const uint32_t kind = h.view.nodeRecord(node)[0] & 0x7F;
+  NodeParams p;
+  if ((kind >= 14 && kind <= 17) || kind == 24 || kind == 25) {
+    decodeNode(h, node, h.working, p);
+    if (p.values[0][0] == 0.0f)
+      entry.count = std::min<uint32_t>(entry.count, 1);
+    std::memcpy(entry.params, &p, std::min(sizeof(entry.params), sizeof(p)));
+    return;
+  }
   if (kind != 2 && kind != 3)
     return;
-  NodeParams p;
   decodeNode(h, node, h.working, p);
   const float opacity = p.blend.opacity;
   if (!(opacity > 0.0f)) {

@@ -49,9 +49,10 @@ bool beginPass(Pass& pass, const NodeParams& p, TextureRef* const* inputs, uint3
   return true;
 }
 
-TextureRef* endPass(Pass& pass, TextureRef* const* inputs, uint32_t inputCount, const uint8_t* wraps) {
+TextureRef* endPass(Pass& pass, TextureRef* const* inputs, uint32_t inputCount, const uint8_t* wraps,
+                    const uint8_t* filters = nullptr) {
   for (uint32_t k = 0; k < inputCount; ++k) {
-    const SamplerState sampler{wraps ? wraps[k] : uint8_t(0), 0x11, 2, 0, {0, 0, 0, 0}};
+    const SamplerState sampler{wraps ? wraps[k] : uint8_t(0), filters ? filters[k] : uint8_t(0x11), 2, 0, {0, 0, 0, 0}};
     bindTextureUnit(pass.b, k, inputs[k]->texture, sampler);
   }
   bindUniformSlot(pass.b, *pass.slot);
@@ -75,6 +76,17 @@ TextureRef* uniformColor(GlBackend& b, NodeParams& p, const ImageDesc& output) {
 }
 
 }  // namespace
+
+float levelScale(uint32_t log2Size) { return std::ldexp(1.0f, int(log2Size) - 8); }
+
+void gradientMapUniform(uint32_t orientation, const ImageDesc& gradient, float position, float g[4]) {
+  const uint32_t axis = orientation ? 1 : 0;
+  const float p[2] = {1.0f / float(1u << gradient.log2Width), 1.0f / float(1u << gradient.log2Height)};
+  g[axis] = 1 - p[axis];
+  g[1 - axis] = 0;
+  g[axis + 2] = p[axis] * 0.5f;
+  g[3 - axis] = (1 - p[1 - axis]) * position + p[1 - axis] * 0.5f;
+}
 
 void channelSelector(uint32_t mask, float out[4]) {
   out[0] = out[1] = out[2] = 0;
@@ -173,6 +185,75 @@ TextureRef* renderNode(GlBackend& b, NodeParams& p, TextureRef* const* inputs, c
     pass.member(3, mux[1], 64);
     return endPass(pass, pair, 2, nullptr);
   }
+  case 14:
+  case 15:
+  case 24:
+  case 25: {
+    const bool offset = p.kind <= 15;
+    Pass pass{b, offset ? 39u : 17u, nullptr};
+    if (!beginPass(pass, p, inputs, 2, output))
+      return nullptr;
+    const ImageDesc& in1 = inputs[1]->texture->desc;
+    const float intensity = p.values[0][0];
+    if (offset) {
+      const float d[2] = {1.0f / float(1u << in1.log2Width), 1.0f / float(1u << in1.log2Height)};
+      const float a[2] = {intensity * p.scale[0] * levelScale(in1.log2Width), intensity * p.scale[1] * levelScale(in1.log2Height)};
+      pass.member(2, a, 8);
+      pass.member(3, d, 8);
+    } else {
+      const float t = p.values[0][1] * 6.2831855f;
+      const float a[2] = {std::cos(t) * intensity * p.scale[0] / 256.0f, std::sin(t) * intensity * p.scale[1] / 256.0f};
+      pass.member(2, a, 8);
+      pass.member(3, &p.values[0][2], 4);
+    }
+    const uint8_t wraps[2] = {uint8_t(p.tiling & 3), uint8_t(p.tiling & 3)};
+    const uint8_t filters[2] = {uint8_t(p.switches[0] ? 0x00 : 0x11), 0x11};
+    return endPass(pass, inputs, 2, wraps, filters);
+  }
+  case 16:
+  case 17: {
+    Pass pass{b, 26, nullptr};
+    if (!beginPass(pass, p, inputs, 2, output))
+      return nullptr;
+    const ImageDesc& in1 = inputs[1]->texture->desc;
+    const float t = p.values[0][1] * 6.2831855f, intensity = p.values[0][0];
+    const float d[2] = {1.0f / float(1u << in1.log2Width), 1.0f / float(1u << in1.log2Height)};
+    const float a[2] = {levelScale(in1.log2Width) * p.scale[0] * std::cos(t) * intensity,
+                        levelScale(in1.log2Height) * p.scale[1] * std::sin(t) * intensity};
+    const float shadow[4] = {1 - p.values[2][0], 1 - p.values[2][1], 1 - p.values[2][2], 0};
+    pass.member(2, a, 8);
+    pass.member(3, d, 8);
+    pass.member(4, shadow, 16);
+    pass.member(5, p.values[1], 16);
+    const uint8_t wraps[2] = {uint8_t(p.tiling & 3), uint8_t(p.tiling & 3)};
+    return endPass(pass, inputs, 2, wraps);
+  }
+  case 26:
+  case 27: {
+    Pass pass{b, 34, nullptr};
+    if (!beginPass(pass, p, inputs, 1, output))
+      return nullptr;
+    const ImageDesc& in0 = inputs[0]->texture->desc;
+    const float a[2] = {p.values[0][0] * p.scale[0], p.values[0][0] * p.scale[1]};
+    const float d[2] = {1.0f / float(1u << in0.log2Width), 1.0f / float(1u << in0.log2Height)};
+    const float pt = p.switches[0] ? 1.0f : 0.0f;
+    pass.member(1, a, 8);
+    pass.member(2, d, 8);
+    pass.member(3, &pt, 4);
+    const uint8_t wraps[1] = {uint8_t(p.tiling & 3)};
+    return endPass(pass, inputs, 1, wraps);
+  }
+  case 38:
+  case 39: {
+    Pass pass{b, 25, nullptr};
+    if (!beginPass(pass, p, inputs, 2, output))
+      return nullptr;
+    float g[4];
+    gradientMapUniform(p.switches[0], inputs[1]->texture->desc, p.values[0][0], g);
+    pass.member(2, g, 16);
+    const uint8_t wraps[2] = {0, uint8_t(p.tiling ? (p.switches[0] ? 2 : 1) : 0)};
+    return endPass(pass, inputs, 2, wraps);
+  }
   case 37: {
     Pass pass{b, 33, nullptr};
     if (!beginPass(pass, p, inputs, 1, output))
@@ -180,8 +261,7 @@ TextureRef* renderNode(GlBackend& b, NodeParams& p, TextureRef* const* inputs, c
     const ImageDesc& in = inputs[0]->texture->desc;
     const float w0 = float(1u << in.log2Width), h0 = float(1u << in.log2Height);
     const float intensity = p.values[0][0];
-    float a[2] = {intensity * p.scale[0] * std::ldexp(1.0f, int(in.log2Width) - 8),
-                  intensity * p.scale[1] * std::ldexp(1.0f, int(in.log2Height) - 8)};
+    float a[2] = {intensity * p.scale[0] * levelScale(in.log2Width), intensity * p.scale[1] * levelScale(in.log2Height)};
     if (p.switches[0] && p.switches[1])
       a[1] = -a[1];
     const float d[2] = {1.0f / w0, 1.0f / h0};

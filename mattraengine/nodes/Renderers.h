@@ -15,5 +15,9 @@ struct LevelsUniforms {
 };
 LevelsUniforms levelsUniforms(const NodeParams& params, bool floatOutput);
 void channelSelector(uint32_t mask, float out[4]);
+// 2^(log2Size - 8): 1 at 256 texels.
+float levelScale(uint32_t log2Size);
+// The four floats that map a value onto a gradient image along one axis.
+void gradientMapUniform(uint32_t orientation, const ImageDesc& gradient, float position, float g[4]);
 
 }  // namespace mattra

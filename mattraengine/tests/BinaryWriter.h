@@ -205,3 +205,30 @@ inline TestNode distanceNode(uint8_t log2Size, uint32_t input, float distance) {
 }
 
 }  // namespace mattratest
+
+namespace mattratest {
+
+// OffsetWarp, four channels: input displaced by the slope of warp, constant intensity.
+inline TestNode offsetWarpNode(uint8_t log2Size, uint32_t input, uint32_t warp, float intensity) {
+  TestNode n;
+  n.record = {15, uint8_t((log2Size << 4) | log2Size), 0, 1, 0, 0, 0, 0};
+  putWord(n.record, input);
+  putWord(n.record, warp);
+  putFloat(n.record, intensity);
+  n.inputs = {input, warp};
+  n.prunable = true;
+  return n;
+}
+
+// GradientMapByImage, four channels, gradient along x, constant position.
+inline TestNode gradientMapNode(uint8_t log2Size, uint32_t input, uint32_t gradient, float position) {
+  TestNode n;
+  n.record = {39, uint8_t((log2Size << 4) | log2Size), 0, 0x10};
+  putWord(n.record, input);
+  putWord(n.record, gradient);
+  putFloat(n.record, position);
+  n.inputs = {input, gradient};
+  return n;
+}
+
+}  // namespace mattratest

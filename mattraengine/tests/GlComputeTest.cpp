@@ -28,6 +28,7 @@ class GlEngine : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(gl.valid()) << "no debug GL context";
+    gl.clearErrors();
     int device = 0;
     ASSERT_EQ(mattraContextInitImpl(&context, &device, 0x1000A, -1), MATTRA_OK);
     computedOutputs.clear();
@@ -37,7 +38,7 @@ protected:
   }
   void TearDown() override {
     EXPECT_EQ(mattraContextRelease(context), MATTRA_OK);
-    EXPECT_TRUE(gl.errors().empty()) << gl.errors().front();
+    EXPECT_TRUE(gl.errors().empty()) << (gl.errors().empty() ? "" : gl.errors().front());
   }
   std::vector<uint8_t> readRgba8(uint32_t name, int size) {
     std::vector<uint8_t> pixels(size_t(size) * size * 4);
@@ -45,7 +46,7 @@ protected:
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
   }
-  GlxTestContext gl;
+  GlxTestContext& gl = GlxTestContext::shared();
   MattraContext* context = nullptr;
 };
 
@@ -435,5 +436,44 @@ TEST_F(GlEngine, DistanceFieldMatchesTheNearestSeedByBruteForce) {
   EXPECT_LE(worst, 2);
   mattraContextTextureRelease(context, &out.textureName);
   EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  glDeleteTextures(1, &name);
+}
+
+TEST_F(GlEngine, WarpOfZeroIntensityIsACopyAndGradientMapsReadTheGradientImage) {
+  const uint32_t pattern = patternTexture();
+  HostImage host{pattern};
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  struct Case {
+    const char* what;
+    std::vector<TestNode> nodes;
+    std::vector<uint32_t> rendered;
+    int x, y;
+    int red, green;
+  };
+  const Case cases[] = {
+      // Node 1 (the warp's slope input) is never computed: the warp is pruned to a copy.
+      {"warp of intensity 0", {uniformColorNode(6, grey), offsetWarpNode(6, 0, 1, 0.0f)}, {0, 2}, 5, 9, 20, 36},
+      // Grey 128/255 along the gradient's x and position 0.5 along its y.
+      {"gradient map", {uniformColorNode(6, grey), gradientMapNode(6, 1, 0, 0.5f)}, {0, 1, 2}, 3, 3, 127, 126},
+  };
+  for (const Case& c : cases) {
+    renderedNodes.clear();
+    Binary binary = imageMaterial(c.nodes).build();
+    MattraHandle* h = nullptr;
+    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
+    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    EXPECT_EQ(renderedNodes, c.rendered) << c.what;
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
+    const std::vector<uint8_t> pixels = readRgba8(out.textureName, 64);
+    const uint8_t* p = &pixels[(size_t(c.y) * 64 + c.x) * 4];
+    EXPECT_NEAR(p[0], c.red, 2) << c.what;
+    EXPECT_NEAR(p[1], c.green, 2) << c.what;
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+  GLuint name = pattern;
   glDeleteTextures(1, &name);
 }

@@ -48,6 +48,11 @@ GlxTestContext::GlxTestContext() {
   valid_ = true;
 }
 
+GlxTestContext& GlxTestContext::shared() {
+  static GlxTestContext context;
+  return context;
+}
+
 void GlxTestContext::makeCurrent() {
   glXMakeContextCurrent(static_cast<Display*>(display_), pbuffer_, pbuffer_, static_cast<GLXContext>(context_));
 }

@@ -12,6 +12,9 @@ class GlxTestContext {
 public:
   GlxTestContext();
   ~GlxTestContext();
+  // One context for the whole test program: X servers and GLX drivers limit
+  // how many connections and contexts a process may make and drop in a row.
+  static GlxTestContext& shared();
   bool valid() const { return valid_; }
   const std::vector<std::string>& errors() const { return errors_; }
   void clearErrors() { errors_.clear(); }

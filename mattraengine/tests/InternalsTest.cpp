@@ -7,6 +7,7 @@
 #include "mattraengine/gl/Programs.h"
 #include "mattraengine/jpeg/JpegImage.h"
 #include "mattraengine/nodes/Distance.h"
+#include "mattraengine/nodes/Renderers.h"
 #include "mattraengine/nodes/Transform.h"
 #include "mattraengine/text/FontCache.h"
 
@@ -276,4 +277,18 @@ TEST(Distance, PropagationPassCounts) {
   EXPECT_EQ(propagationPasses(10, 10), 8u);
   EXPECT_EQ(propagationPasses(2, 2), 0u);
   EXPECT_EQ(propagationPasses(6, 3), 4u);
+}
+
+TEST(Renderers, GradientMapUniformIgnoresTheGradientHeight) {
+  for (uint8_t height : {0, 4, 9}) {
+    ImageDesc gradient{};
+    gradient.log2Width = 8;
+    gradient.log2Height = height;
+    float g[4];
+    gradientMapUniform(0, gradient, 0.5f, g);
+    EXPECT_FLOAT_EQ(g[0], 0.99609375f);
+    EXPECT_FLOAT_EQ(g[1], 0.0f);
+    EXPECT_FLOAT_EQ(g[2], 0.001953125f);
+    EXPECT_FLOAT_EQ(g[3], 0.5f);
+  }
 }
