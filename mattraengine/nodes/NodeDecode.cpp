@@ -87,6 +87,17 @@ void readSizeAndRegion(Stream& s, CodeContext& code, bool computedSize, bool has
   writeSystemValues(code, p);
 }
 
+// The node's scale pair: constant (two floats), computed (one code word, the
+// default stays) or the default (1, 1).
+void readScale(Stream& s, uint32_t source, NodeParams& p) {
+  if (source == 1) {
+    p.scale[0] = s.real();
+    p.scale[1] = s.real();
+  } else if (source == 2) {
+    s.word();
+  }
+}
+
 uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
   return offset + 4 <= available ? readLe<uint32_t>(r + offset) : 0;
 }
@@ -244,13 +255,7 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
     d.mask = bits(b3, 3, 1);
     s.seek(d.hasSource ? 16 : 12);
     readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 7, 1), p);
-    const uint32_t scaleSource = bits(b3, 4, 2);
-    if (scaleSource == 1) {
-      p.scale[0] = s.real();
-      p.scale[1] = s.real();
-    } else if (scaleSource == 2) {
-      s.word();
-    }
+    readScale(s, bits(b3, 4, 2), p);
     d.distance = scalar(s, bits(b3, 0, 2), 10.0f);
     const uint32_t mode = bits(b4, 0, 3);
     d.mode = mode == 7 ? 0 : mode > 1 ? 2 : mode;
@@ -273,13 +278,7 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
     p.format = static_cast<uint8_t>(bits(b2, 2, 2));
     s.seek(kernel ? 12 : 16);
     readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 7, 1), p);
-    const uint32_t scaleSource = kernel ? bits(b3, 5, 2) : bits(b3, 4, 2);
-    if (scaleSource == 1) {
-      p.scale[0] = s.real();
-      p.scale[1] = s.real();
-    } else if (scaleSource == 2) {
-      s.word();
-    }
+    readScale(s, kernel ? bits(b3, 5, 2) : bits(b3, 4, 2), p);
     if (!kernel && bits(b3, 6, 1)) {
       s.word();  // two extra words after the scale
       s.word();
@@ -374,13 +373,7 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
     p.tiling = bits(b2, 0, 2);
     s.seek(12);
     readSizeAndRegion(s, code, bits(b2, 4, 1), bits(b3, 6, 1), p);
-    const uint32_t scaleSource = bits(b3, 4, 2);
-    if (scaleSource == 1) {
-      p.scale[0] = s.real();
-      p.scale[1] = s.real();
-    } else if (scaleSource == 2) {
-      s.word();
-    }
+    readScale(s, bits(b3, 4, 2), p);
     p.values[0][0] = scalar(s, bits(b3, 2, 2), 1.0f);  // intensity
     const uint32_t orientation = bits(b3, 0, 2);
     p.switches[0] = orientation >= 1;

@@ -40,6 +40,20 @@ protected:
     EXPECT_EQ(mattraContextRelease(context), MATTRA_OK);
     EXPECT_TRUE(gl.errors().empty()) << (gl.errors().empty() ? "" : gl.errors().front());
   }
+  // A handle on the binary, with image input 0 set when an image is given,
+  // that has computed every output; null when a step failed.
+  MattraHandle* computeAll(const Binary& binary, const void* image = nullptr) {
+    MattraHandle* h = nullptr;
+    if (mattraHandleInit(&h, context, binary.data(), binary.size, nullptr) != MATTRA_OK)
+      return nullptr;
+    const bool ok = (!image || mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, image, nullptr) == MATTRA_OK) &&
+                    mattraHandlePushOutputs(h, 0, nullptr, 0, 0) == MATTRA_OK && mattraHandleStart(h, 0) == MATTRA_OK;
+    if (!ok) {
+      mattraHandleRelease(h);
+      return nullptr;
+    }
+    return h;
+  }
   std::vector<uint8_t> readRgba8(uint32_t name, int size) {
     std::vector<uint8_t> pixels(size_t(size) * size * 4);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -246,10 +260,8 @@ TEST_F(GlEngine, BlendModesAndPrunedInputs) {
     b.nodes.push_back(blendNode(5, 0, 1, c.mode, c.opacity));
     b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 2});
     Binary binary = b.build();
-    MattraHandle* h = nullptr;
-    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
-    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
-    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    MattraHandle* h = computeAll(binary);
+    ASSERT_NE(h, nullptr);
     EXPECT_EQ(renderedNodes, c.rendered) << c.what;
     MattraTextureOutput out{};
     ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
@@ -374,11 +386,8 @@ TEST_F(GlEngine, ExactTransformsMoveTexelsWithoutResampling) {
   HostImage host{pattern};
   for (const Case& c : cases) {
     Binary binary = imageMaterial({transformNode(6, 0, c.m, true)}).build();
-    MattraHandle* h = nullptr;
-    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
-    ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
-    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
-    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    MattraHandle* h = computeAll(binary, &host);
+    ASSERT_NE(h, nullptr);
     MattraTextureOutput out{};
     ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
     const std::vector<uint8_t> pixels = readRgba8(out.textureName, 64);
@@ -459,11 +468,8 @@ TEST_F(GlEngine, WarpOfZeroIntensityIsACopyAndGradientMapsReadTheGradientImage) 
   for (const Case& c : cases) {
     renderedNodes.clear();
     Binary binary = imageMaterial(c.nodes).build();
-    MattraHandle* h = nullptr;
-    ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
-    ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_IMAGE, &host, nullptr), MATTRA_OK);
-    ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
-    ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+    MattraHandle* h = computeAll(binary, &host);
+    ASSERT_NE(h, nullptr);
     EXPECT_EQ(renderedNodes, c.rendered) << c.what;
     MattraTextureOutput out{};
     ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
