@@ -1,5 +1,6 @@
 #include "gl/compositors/FullscreenShaders.h"
 
+#include "gl/imageops/ChannelTransform.h"
 #include "gl/imageops/Histogram.h"
 #include "gl/imageops/MinMax.h"
 #include "gl/nylpp/ShaderSourceCache.h"
@@ -23,6 +24,7 @@ std::vector<ShippedShader> shippedShaders()
         {"min/max reduction", "frag", std::string(minMaxFragmentShader())},
         {"histogram scatter", "vert", std::string(histogramVertexShader())},
         {"histogram count", "frag", std::string(histogramFragmentShader())},
+        {"channel transform", "frag", std::string(channelTransformFragmentShader())},
     };
     return shaders;
 }

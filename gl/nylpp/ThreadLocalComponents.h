@@ -21,13 +21,13 @@ struct Component : ComponentBase {
 template <class T>
 T& get()
 {
-    auto& slots = currentThreadStorage()->components;
+    auto& componentSlots = currentThreadStorage()->components;
     const std::uint64_t index = Component<T>::index;
-    if (slots.size() <= index)
-        slots.resize(index + 1);
-    if (!slots[index])
-        slots[index] = std::make_unique<Component<T>>();
-    return static_cast<Component<T>&>(*slots[index]).value;
+    if (componentSlots.size() <= index)
+        componentSlots.resize(index + 1);
+    if (!componentSlots[index])
+        componentSlots[index] = std::make_unique<Component<T>>();
+    return static_cast<Component<T>&>(*componentSlots[index]).value;
 }
 
 } // namespace Zdk::NYLpp::ThreadLocalComponents
