@@ -8,6 +8,7 @@
 #include "mattraengine/core/RenderJob.h"
 #include "mattraengine/gl/TexturePool.h"
 #include "mattraengine/gl/Transfer.h"
+#include "mattraengine/nodes/GeneratedProgram.h"
 #include "mattraengine/nodes/ImageSource.h"
 #include "mattraengine/nodes/NodeDecode.h"
 #include "mattraengine/nodes/Renderers.h"
@@ -87,6 +88,22 @@ TextureRef* renderWithInputs(Handle& h, RenderJob& job, uint32_t a, int depth, u
     const ImageDesc out = outputDesc(h, params, singleLevel);
     if (inputs[0])
       result = copyToNewTexture(b, out, inputs[0]->texture, inputs[0]->mask);
+  } else if (params.decoded && (params.kind == 40 || params.kind == 41)) {
+    // Value results need the compiled code, which the engine does not run: such
+    // nodes keep their numbers. Image results read every input of the list.
+    if (params.program.valueResults == 0) {
+      uint32_t all = 0;
+      const uint32_t* list = effectiveInputs(h, job, a, all);
+      TextureRef* many[16] = {};
+      const uint32_t n = std::min<uint32_t>(all, 16);
+      for (uint32_t k = 0; k < n; ++k)
+        many[k] = k < 3 ? inputs[k] : static_cast<TextureRef*>(h.nodes[list[k]].result);
+      for (uint32_t k = 3; k < n; ++k)
+        if (h.nodes[list[k]].flags & NodeHostHeld)
+          many[k] = fetchNodeResult(h, list[k]) ? static_cast<TextureRef*>(h.nodes[list[k]].result) : nullptr;
+      const ImageDesc out = outputDesc(h, params, singleLevel);
+      result = renderGeneratedProgram(h, b, params, many, n, out);
+    }
   } else if (params.decoded && (params.kind == 32 || params.kind == 33)) {
     const ImageDesc out = outputDesc(h, params, singleLevel);
     result = renderImageSource(h, b, params, out);

@@ -107,7 +107,7 @@ uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
 bool hasRenderer(uint32_t kind) {
   switch (kind) {
   case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17: case 24:
-  case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 42: case 43:
+  case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
     return true;
   default:
     return false;
@@ -304,6 +304,23 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
       p.values[0][0] = scalar(s, bits(b3, 1, 2), 1.0f);  // intensity
       p.switches[0] = pointSampling(bits(b4, 0, 2));
     }
+    break;
+  }
+  case 40:
+  case 41: {
+    p.format = static_cast<uint8_t>(bits(b2, 2, 2));
+    p.program.valueResults = bits(b3, 5, 3);
+    s.seek(4);
+    readSizeAndRegion(s, code, bits(b2, 4, 1), false, p);
+    p.program.offset = s.word();
+    if (bits(b2, 0, 1)) {
+      const uint32_t count = s.word() & 0xFFFF;
+      for (uint32_t i = 0; i < count && i < 0x2000; ++i)
+        s.word();
+    }
+    if (bits(b2, 1, 1))
+      s.word();  // a preparation function: code the engine does not run
+    p.program.seed = code.seed;
     break;
   }
   case 38:

@@ -28,6 +28,12 @@ struct TransformParams {
   float border[4];
 };
 
+struct GeneratedProgramParams {
+  uint32_t offset;  // of the program record in the data section
+  uint32_t seed;
+  uint32_t valueResults;
+};
+
 struct DistanceParams {
   bool hasSource;
   bool mask;
@@ -53,6 +59,7 @@ struct NodeParams {
   ImageSourceParams image;
   TransformParams transform;
   DistanceParams distance;
+  GeneratedProgramParams program;
 
   uint32_t log2Width() const { return size >> 4; }
   uint32_t log2Height() const { return size & 15; }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace mattratest {
@@ -43,6 +44,7 @@ struct BinaryBuilder {
   std::vector<TestNode> nodes;
   std::vector<TestInput> inputs;
   std::vector<uint32_t> defaults;
+  std::vector<uint8_t> data;  // the data block
   uint8_t architecture = 1, isaLevel = 0;
   uint16_t codeFormat = 3;
   uint32_t codeSize = 0;
@@ -110,7 +112,9 @@ struct BinaryBuilder {
       u32(d);
     while (out.size() % 16)
       u8(0);
-    patch32(descriptorAt + 24, uint32_t(out.size()));  // empty data block, aligned
+    patch32(descriptorAt + 20, uint32_t(data.size()));
+    patch32(descriptorAt + 24, uint32_t(out.size()));  // the data block, aligned
+    out.insert(out.end(), data.begin(), data.end());
     Binary binary;
     binary.size = out.size();
     binary.bytes.reset(static_cast<uint8_t*>(std::aligned_alloc(16, (out.size() + 15) / 16 * 16)));
@@ -228,6 +232,46 @@ inline TestNode gradientMapNode(uint8_t log2Size, uint32_t input, uint32_t gradi
   putWord(n.record, gradient);
   putFloat(n.record, position);
   n.inputs = {input, gradient};
+  return n;
+}
+
+}  // namespace mattratest
+
+namespace mattratest {
+
+// Appends a generated program record to the data block and returns its offset.
+inline uint32_t addGeneratedProgram(BinaryBuilder& b, const std::string& source, std::vector<uint32_t> values,
+                                    std::vector<uint32_t> samplers, uint32_t flags = 0) {
+  const uint32_t offset = uint32_t(b.data.size());
+  auto word = [&](uint32_t w) { putWord(b.data, w); };
+  word(flags);
+  word(uint32_t(values.size()));
+  word(uint32_t(samplers.size()));
+  for (uint32_t k : {0x11u, 0x22u, 0x33u, offset})
+    word(k);
+  word(uint32_t(source.size()));
+  std::vector<uint8_t> text(source.begin(), source.end());
+  text.resize((source.size() & ~size_t(3)) + 4, 0);
+  b.data.insert(b.data.end(), text.begin(), text.end());
+  for (uint32_t v : values)
+    word(v);
+  for (uint32_t m : samplers)
+    word(m);
+  word(0);  // no CPU version
+  return offset;
+}
+
+// GeneratedProgram, four channels, reading the given inputs.
+inline TestNode generatedProgramNode(uint8_t log2Size, uint32_t programOffset, std::vector<uint32_t> inputs) {
+  TestNode n;
+  n.record = {41, uint8_t((log2Size << 4) | log2Size), uint8_t(inputs.empty() ? 0 : 1), 0};
+  putWord(n.record, programOffset);
+  if (!inputs.empty()) {
+    putWord(n.record, uint32_t(inputs.size()));
+    for (uint32_t i = 0; i < inputs.size(); ++i)
+      putWord(n.record, i);
+  }
+  n.inputs = inputs;
   return n;
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace mattratest;
@@ -482,4 +484,55 @@ TEST_F(GlEngine, WarpOfZeroIntensityIsACopyAndGradientMapsReadTheGradientImage) 
   }
   GLuint name = pattern;
   glDeleteTextures(1, &name);
+}
+
+TEST_F(GlEngine, GeneratedProgramsRunTheirFragmentSourceWithNamedUniforms) {
+  const std::string source =
+      "#version 330 core\n"
+      "in vec2 uv;\n"
+      "out vec4 color;\n"
+      "uniform sampler2D s0000;\n"
+      "uniform vec4 u0000;\n"
+      "uniform uint useed;\n"
+      "void main() { color = texture(s0000, uv) * u0000 + vec4(0.0, 0.0, 0.0, float(useed) * 0.0); }\n";
+  {
+    std::ofstream out("/tmp/mattra_generated.frag");
+    out << source;
+  }
+  EXPECT_EQ(std::system((std::string(GLSLANG_VALIDATOR) + " /tmp/mattra_generated.frag > /dev/null").c_str()), 0);
+  const float colour[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+  BinaryBuilder b;
+  const uint32_t program = addGeneratedProgram(b, source, {(260u << 16) | 16u}, {0}, 1);
+  b.nodes.push_back(uniformColorNode(5, colour));
+  b.nodes.push_back(generatedProgramNode(5, program, {0}));
+  b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 1});
+  b.inputs.push_back({uint16_t((MATTRA_FLOAT4 << 12) | 1), 16, 5, {1}});
+  const float scale[4] = {0.5f, 1.0f, 0.25f, 1.0f};
+  for (float f : scale) {
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    b.defaults.push_back(w);
+  }
+  Binary binary = b.build();
+  MattraHandle* h = computeAll(binary);
+  ASSERT_NE(h, nullptr);
+  MattraTextureOutput out{};
+  ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+  std::vector<uint8_t> pixels = readRgba8(out.textureName, 32);
+  EXPECT_NEAR(pixels[0], 128, 1);
+  EXPECT_NEAR(pixels[1], 128, 1);
+  EXPECT_NEAR(pixels[2], 64, 1);
+  mattraContextTextureRelease(context, &out.textureName);
+  // A new value for the uniform's input recomputes the program's node.
+  const float doubled[4] = {1.0f, 0.5f, 0.5f, 1.0f};
+  ASSERT_EQ(mattraHandlePushSetInput(h, 0, 0, MATTRA_FLOAT4, doubled, nullptr), MATTRA_OK);
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 0), MATTRA_OK);
+  ASSERT_EQ(mattraHandleStart(h, 0), MATTRA_OK);
+  ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+  pixels = readRgba8(out.textureName, 32);
+  EXPECT_NEAR(pixels[0], 255, 1);
+  EXPECT_NEAR(pixels[1], 64, 1);
+  EXPECT_NEAR(pixels[2], 128, 1);
+  mattraContextTextureRelease(context, &out.textureName);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
 }
