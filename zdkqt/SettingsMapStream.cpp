@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QVariantHash>
 #include <QVariantList>
 
@@ -62,6 +64,32 @@ bool isPlainValueType(quint32 typeId)
     default:
         return false;
     }
+}
+
+QByteArray encodedValue(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Whether a decoded value writes back and reads again as itself: whatever a
+// project's settings hold is written again at the next save, and a value that
+// cannot be is refused now, with the stream it came in. Qt crashes writing a
+// date-time whose time zone is unknown, so that one is told apart first.
+bool writesBack(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QDateTime) {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
+            return false;
+    }
+    const QByteArray written = encodedValue(value);
+    QDataStream reading(written);
+    QVariant again;
+    reading >> again;
+    return reading.status() == QDataStream::Ok && reading.atEnd() && encodedValue(again) == written;
 }
 
 class Decoder {
@@ -177,6 +205,8 @@ private:
             }
             QVariant value;
             value.load(stream_);
+            if (!failed() && !writesBack(value))
+                fail(SettingsStreamError::NotWritable);
             return value;
         }
         }
@@ -199,6 +229,8 @@ private:
         QVariant value(id, nullptr);
         if (!QMetaType::load(stream_, id, value.data()))
             fail(SettingsStreamError::UnsupportedType);
+        else if (!failed() && !writesBack(value))
+            fail(SettingsStreamError::NotWritable);
         return value;
     }
 
@@ -257,6 +289,8 @@ QString describe(SettingsStreamError error)
         return QStringLiteral("The settings stream nests values too deeply");
     case SettingsStreamError::UnsupportedType:
         return QStringLiteral("The settings stream holds a value of a type settings cannot hold");
+    case SettingsStreamError::NotWritable:
+        return QStringLiteral("The settings stream holds a value that cannot be written back");
     case SettingsStreamError::Unreadable:
         return QStringLiteral("The settings cannot be read");
     case SettingsStreamError::Unwritable:

@@ -14,6 +14,7 @@ enum class SettingsStreamError {
     TrailingData,    // bytes follow the map
     TooDeep,         // lists and maps nest deeper than settings ever do
     UnsupportedType, // a value type settings cannot hold or this program cannot read
+    NotWritable,     // a value that could not be written back as it was read
     Unreadable,      // the device cannot be read
     Unwritable,      // the device did not take the whole stream
 };
@@ -25,7 +26,8 @@ QByteArray encodeSettingsStream(const QVariantMap& values);
 // Fills `values` from the stream, or refuses it and leaves `values` alone:
 // short or corrupt streams, trailing bytes, nesting deeper than a settings
 // map needs, and types that need a GUI to be read (images, icons, cursors,
-// fonts and the like).
+// fonts and the like), and values that would not write back as they were
+// read (a date-time in a time zone that does not exist).
 std::expected<void, SettingsStreamError> decodeSettingsStream(const QByteArray& bytes, QVariantMap& values);
 
 } // namespace Zdk

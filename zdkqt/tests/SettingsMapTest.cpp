@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,18 @@ QByteArray oneEntryMap(const QByteArray& variant)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << quint32(1) << QStringLiteral("k");
     out.writeRawData(variant.constData(), variant.size());
+    return bytes;
+}
+
+// A date-time as Qt 5.15 streams it, with the time-spec byte `spec` and,
+// for the time-zone spec, the zone's name.
+QByteArray dateTimeVariant(qint8 spec, const QString& zone = QString())
+{
+    QByteArray bytes = variantHeader(QMetaType::QDateTime);
+    QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+    out << qint64(2459000) << quint32(1000) << spec;
+    if (spec == Qt::TimeZone)
+        out << zone;
     return bytes;
 }
 
@@ -227,6 +240,11 @@ TEST(SettingsMap, CorruptStreamsAreRefused)
         {"string list count beyond the data", oneEntryMap(variantHeader(QMetaType::QStringList) + QByteArray("\x7f\xff\xff\xff", 4)),
          SettingsStreamError::Truncated},
         {"easing curve", oneEntryMap(variantHeader(QMetaType::QEasingCurve)), SettingsStreamError::UnsupportedType},
+        // Found by fuzzing: these opened fine and crashed the next save.
+        {"date-time in an unknown zone", oneEntryMap(dateTimeVariant(Qt::TimeZone, QStringLiteral("Nowhere/Zone"))),
+         SettingsStreamError::NotWritable},
+        {"date-time with time-spec byte -1", oneEntryMap(dateTimeVariant(-1)), SettingsStreamError::NotWritable},
+        {"date-time with time-spec byte 7", oneEntryMap(dateTimeVariant(7)), SettingsStreamError::NotWritable},
     };
     for (const auto& [what, bytes, error] : cases) {
         SettingsMap map;
@@ -235,6 +253,19 @@ TEST(SettingsMap, CorruptStreamsAreRefused)
         ASSERT_FALSE(result.has_value()) << what;
         EXPECT_EQ(result.error(), error) << what;
         EXPECT_EQ(map.allKeys(), QStringList{QStringLiteral("kept")}) << what;
+    }
+}
+
+TEST(SettingsMap, DateTimesThatWriteBackLoad)
+{
+    for (const QByteArray& variant : {dateTimeVariant(Qt::UTC), dateTimeVariant(Qt::LocalTime),
+                                      dateTimeVariant(Qt::TimeZone, QStringLiteral("Europe/Paris"))}) {
+        SettingsMap map;
+        ASSERT_TRUE(loadInto(map, oneEntryMap(variant)).has_value());
+        EXPECT_TRUE(map.value(QStringLiteral("k")).toDateTime().isValid());
+        SettingsMap again;
+        EXPECT_TRUE(loadInto(again, streamed(map)).has_value());
+        EXPECT_EQ(again.value(QStringLiteral("k")), map.value(QStringLiteral("k")));
     }
 }
 
