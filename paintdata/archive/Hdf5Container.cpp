@@ -127,7 +127,8 @@ struct StoredChecksum {
         Absent,
         // The library could not tell whether there is one.
         Unknown,
-        // There is one, but not of the shape the system writes.
+        // There is one, but not of the shape the system writes; or the entry
+        // is the system's own and its checksum is gone.
         Unreadable,
         Present,
     };
@@ -135,11 +136,37 @@ struct StoredChecksum {
     std::array<std::uint64_t, 2> words{0, 0};
 };
 
-StoredChecksum storedChecksum(hid_t dataset)
+herr_t findTwoWordAttribute(hid_t location, const char* name, const H5A_info_t*, void* found)
+{
+    Handle attribute(H5Aopen(location, name, H5P_DEFAULT), H5Aclose);
+    Handle type(attribute.valid() ? H5Aget_type(attribute.get()) : H5I_INVALID_HID, H5Tclose);
+    if (type.valid() && H5Tget_class(type.get()) == H5T_INTEGER && H5Tget_size(type.get()) == 8
+        && elementCount(attribute.get(), H5Aget_space) == 2) {
+        *static_cast<bool*>(found) = true;
+        return 1;
+    }
+    return 0;
+}
+
+// Every entry of a file the system wrote (whose root carries the sanity
+// flags) has its checksum beside it. One without the attribute under its
+// name, in such a file or with two 64-bit words under another name, lost its
+// checksum to damage: taking it for another tool's dataset would hand its
+// bytes on unchecked.
+bool isOwnEntry(hid_t file, hid_t dataset)
+{
+    if (H5Aexists(file, kSanityFlagsAttribute) != 0)
+        return true;
+    bool found = false;
+    hsize_t index = 0;
+    return H5Aiterate2(dataset, H5_INDEX_NAME, H5_ITER_NATIVE, &index, findTwoWordAttribute, &found) < 0 || found;
+}
+
+StoredChecksum storedChecksum(hid_t file, hid_t dataset)
 {
     const htri_t exists = H5Aexists(dataset, kChecksumAttribute);
     if (exists == 0)
-        return {};
+        return {isOwnEntry(file, dataset) ? StoredChecksum::Unreadable : StoredChecksum::Absent};
     if (exists < 0)
         return {StoredChecksum::Unknown};
     Handle attribute(H5Aopen(dataset, kChecksumAttribute, H5P_DEFAULT), H5Aclose);
@@ -651,7 +678,7 @@ PendingRead startWholeRead(hid_t file, const ReadableDataset& readable, AlignedB
 {
     auto pending = std::make_unique<PendingRead::State>();
     PendingRead::State& state = *pending;
-    state.stored = storedChecksum(readable.dataset.get());
+    state.stored = storedChecksum(file, readable.dataset.get());
     if (state.stored.kind == StoredChecksum::Unknown) {
         state.known = ReadResult::Failed;
         return PendingRead(std::move(pending));

@@ -132,6 +132,48 @@ TEST_F(Hdf5ArchiveTest, ChangedByteIsReportedAsInvalidChecksum)
     EXPECT_EQ(bytesOf(*prefix), original.left(8));
 }
 
+// Found by fuzzing: with the name of its checksum damaged, an entry passed
+// for another tool's dataset and its bytes were returned unchecked.
+TEST_F(Hdf5ArchiveTest, EntryThatLostItsChecksumIsCorrupt)
+{
+    const QByteArray original = patterned(5000, 'C');
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"name of the checksum changed",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             QByteArray content = file.readAll();
+             const int at = content.indexOf(hdf5::kChecksumAttribute);
+             ASSERT_GE(at, 0);
+             content[at + 1] = '4';
+             file.seek(0);
+             file.write(content);
+         }},
+        {"checksum removed",
+         [&] { withRawFile([](hid_t file) { H5Adelete_by_name(file, "document.bin", hdf5::kChecksumAttribute, H5P_DEFAULT); }); }},
+    };
+    for (const Case& damaged : cases) {
+        SCOPED_TRACE(damaged.what);
+        QFile::remove(path);
+        {
+            auto archive = openArchive(ArchiveAccessMode::ReadWrite);
+            ASSERT_TRUE(archive);
+            ASSERT_TRUE(writeEntry(*archive, relative("document.bin"), original));
+        }
+        damaged.damage();
+        auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+        ASSERT_TRUE(archive);
+        MessageCapture capture;
+        EXPECT_FALSE(archive->readAll(relative("document.bin")));
+        EXPECT_TRUE(capture.contains(QStringLiteral("invalid checksum")));
+        EXPECT_TRUE(archive->isPotentiallyCorrupted());
+    }
+}
+
 TEST_F(Hdf5ArchiveTest, DatasetsOfOtherToolsReadWithoutChecksum)
 {
     withRawFile(
