@@ -29,6 +29,10 @@ if(ATELION_FUZZ)
   target_link_options(atelion_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The helper executable that reads outside files for the program sits beside
+# the program; tests and fuzz targets are told where it is.
+set(ATELION_IMPORT_HELPER ${CMAKE_BINARY_DIR}/app/atelion_importhelper)
+
 # atelion_library(NAME folder SOURCES ... LIBS ...): the static library of one folder.
 function(atelion_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
@@ -46,8 +50,9 @@ function(atelion_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  add_dependencies(${name} atelion_importhelper)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "ATELION_IMPORT_HELPER=${ATELION_IMPORT_HELPER}")
 endfunction()
 
 # atelion_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program (not run by CTest).
@@ -58,6 +63,8 @@ function(atelion_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS} benchmark::benchmark)
+  add_dependencies(${name} atelion_importhelper)
+  target_compile_definitions(${name} PRIVATE ATELION_IMPORT_HELPER="${ATELION_IMPORT_HELPER}")
 endfunction()
 
 # atelion_fuzzer(NAME SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target,
@@ -74,7 +81,7 @@ function(atelion_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE atelion_options ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_dependencies(fuzzers ${name})
+  add_dependencies(fuzzers ${name} atelion_importhelper)
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   file(MAKE_DIRECTORY ${corpus})
   foreach(seed IN LISTS ARG_SEEDS)
@@ -82,7 +89,8 @@ function(atelion_fuzzer name)
   endforeach()
   add_test(NAME ${name}
            COMMAND ${name} -seed=1 -max_total_time=${ARG_SECONDS} -rss_limit_mb=4096 -timeout=20 ${corpus})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz
+                       ENVIRONMENT "ATELION_IMPORT_HELPER=${ATELION_IMPORT_HELPER}")
 endfunction()
 
 # atelion_folder_library(NAME LIBS ... PRIVATE_LIBS ... [TEST_LIBS ...] [EXCLUDE regex...]):

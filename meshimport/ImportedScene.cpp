@@ -1,9 +1,11 @@
 #include "meshimport/ImportedScene.h"
 
+#include "meshimport/ArchiveFileServer.h"
 #include "meshimport/GlbHeader.h"
+#include "meshimport/MeshFileHeads.h"
 #include "meshimport/MeshImportLog.h"
-#include "meshimport/SceneDumpGuard.h"
-#include "meshimport/ZdkAssimpIOSystem.h"
+#include "meshimport/SceneImportTask.h"
+#include "meshimport/SceneTransfer.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/UrlConversion.h"
 
@@ -12,7 +14,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <exception>
+#include <cstring>
+#include <new>
+
+#include <algorithm>
+#include <optional>
 
 namespace Zdk {
 namespace {
@@ -80,15 +86,43 @@ QByteArray readAll(Assimp::IOSystem& io, const char* name)
     return bytes;
 }
 
+// assimp turns every exception into its error text, running out of memory
+// too; the helper process reports that as such.
 QString importerError(const Assimp::Importer& importer)
 {
     const char* text = importer.GetErrorString();
+    if (text != nullptr && std::strstr(text, "bad_alloc") != nullptr)
+        throw std::bad_alloc();
     return text != nullptr && *text != '\0' ? QString::fromUtf8(text) : QStringLiteral("unknown error");
+}
+
+// A file's first bytes, enough for every check made on them.
+constexpr std::size_t kHeadBytes = 4096;
+
+// A binary dump is a project's stored scene, and is read as one only under
+// that name.
+bool isStoredSceneName(const QUrl& url)
+{
+    return url.path().endsWith(QLatin1String(".assbin"), Qt::CaseInsensitive);
+}
+
+// Long enough for the largest mesh a person works on, and short enough that
+// a read that never ends does not keep the wait up for long: a minute, and a
+// second more per megabyte of the file.
+HelperLimits sceneReadLimits(std::uint64_t fileBytes)
+{
+    return {std::chrono::seconds(60) + std::chrono::seconds(fileBytes >> 20), 0};
 }
 
 } // namespace
 
+ImportedScene::ImportedScene() = default;
 ImportedScene::~ImportedScene() = default;
+
+std::unique_ptr<aiScene> ImportedScene::releaseScene()
+{
+    return std::move(scene_);
+}
 
 MeshCollection ImportedScene::meshCollection() const
 {
@@ -98,28 +132,27 @@ MeshCollection ImportedScene::meshCollection() const
     return collection;
 }
 
-std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOptions& options, QString& error)
+std::unique_ptr<ImportedScene> importSceneInThisProcess(std::unique_ptr<Assimp::IOSystem> io, const QUrl& url,
+                                                        const SceneImportOptions& options, QString& error)
 {
-    const QString shown = url.toString();
+    const QString shown = displayedUrl(url);
     if (!url.isValid() || url.isRelative()) {
         error = QStringLiteral("Invalid mesh URL '%1'").arg(shown);
         return nullptr;
     }
     const QByteArray name = url.toEncoded(QUrl::FullyEncoded);
-
-    std::unique_ptr<ZdkAssimpIOSystem> io = makeAssimpIOSystem();
-    io->confineTo(ParentUrl(url));
-    std::optional<QByteArray> storedScene; // a binary dump, as rewritten by its check
     if (!io->Exists(name.constData())) {
         error = QStringLiteral("Cannot find the mesh file '%1'").arg(shown);
         return nullptr;
     }
+    const bool storedScene = isStoredSceneName(url);
     {
         Assimp::IOStream* stream = io->Open(name.constData(), "rb");
         const std::size_t size = stream != nullptr ? stream->FileSize() : 0;
-        char head[kGlbHeaderBytes] = {};
+        char head[kHeadBytes] = {};
         const std::size_t headSize = size != 0 ? stream->Read(head, 1, sizeof(head)) : 0;
-        io->Close(stream);
+        if (stream != nullptr)
+            io->Close(stream);
         if (size == 0) {
             error = QStringLiteral("The mesh file '%1' is empty or unreadable").arg(shown);
             return nullptr;
@@ -129,84 +162,119 @@ std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOpt
             error = QStringLiteral("The GLB file '%1' is truncated or damaged").arg(shown);
             return nullptr;
         }
+        // assimp's PLY reader never ends on a header that stops short.
+        if (!storedScene && looksLikePly(head, headSize) && !plyHeaderEnds(head, headSize)) {
+            error = QStringLiteral("The PLY file '%1' is truncated or damaged").arg(shown);
+            return nullptr;
+        }
         // Binary dumps, which only a project's stored scene is, are read by
         // name whatever their content, and recognised by content whatever
         // their name.
-        if (url.path().endsWith(QLatin1String(".assbin"), Qt::CaseInsensitive)) {
-            QString failure;
-            storedScene = rewrittenSceneDump(readAll(*io, name.constData()), failure);
-            if (!storedScene) {
-                error = QStringLiteral("The stored scene '%1' is damaged: %2").arg(shown, failure);
-                return nullptr;
-            }
-        } else if (looksLikeSceneDump(head, headSize)) {
+        if (!storedScene && looksLikeSceneDump(head, std::min(headSize, sizeof(head)))) {
             error = QStringLiteral("The mesh file '%1' is not in a supported format").arg(shown);
             return nullptr;
         }
     }
 
+    auto importer = std::make_unique<Assimp::Importer>();
+    std::optional<QByteArray> dump;
+    if (storedScene)
+        dump = readAll(*io, name.constData());
+    importer->SetIOHandler(io.release());
+
     std::unique_ptr<ImportedScene> result(new ImportedScene);
     result->url_ = url;
-    result->importer_ = std::make_unique<Assimp::Importer>();
-    Assimp::Importer& importer = *result->importer_;
-    importer.SetIOHandler(io.release());
-
     const std::uint32_t steps = options.postProcessSteps & ~kProjectOwnSteps;
     result->pendingProjectSteps_ = options.postProcessSteps & kProjectOwnSteps;
-    try {
-        // Validation turns indices out of range and similar damage into an
-        // error instead of a scene that later readers would trip over.
-        const aiScene* scene = storedScene
-            ? importer.ReadFileFromMemory(storedScene->constData(), std::size_t(storedScene->size()),
-                                          aiProcess_ValidateDataStructure, "assbin")
-            : importer.ReadFile(name.constData(), aiProcess_ValidateDataStructure);
-        if (scene == nullptr) {
-            error = QStringLiteral("Failed to import '%1': %2").arg(shown, importerError(importer));
-            return nullptr;
-        }
+    const auto failed = [&](const QString& reason) {
+        error = storedScene ? QStringLiteral("The stored scene '%1' is damaged: %2").arg(shown, reason)
+                            : QStringLiteral("Failed to import '%1': %2").arg(shown, reason);
+        return nullptr;
+    };
+    // Validation turns indices out of range and similar damage into an
+    // error instead of a scene that later readers would trip over.
+    const aiScene* scene = dump ? importer->ReadFileFromMemory(dump->constData(), std::size_t(dump->size()),
+                                                               aiProcess_ValidateDataStructure, "assbin")
+                                : importer->ReadFile(name.constData(), aiProcess_ValidateDataStructure);
+    if (scene == nullptr)
+        return failed(importerError(*importer));
 
-        // Triangulation alone first, so that the polygons it splits are known.
-        std::vector<PolygonStarts> starts;
-        if (steps & aiProcess_Triangulate) {
-            const std::vector<std::vector<std::uint32_t>> counts = cornerCounts(*scene);
-            scene = importer.ApplyPostProcessing(aiProcess_Triangulate);
-            if (scene == nullptr) {
-                error = QStringLiteral("Failed to import '%1': %2").arg(shown, importerError(importer));
-                return nullptr;
-            }
-            starts.resize(scene->mNumMeshes);
-            for (unsigned m = 0; m < scene->mNumMeshes && m < counts.size(); ++m)
-                starts[m] = polygonStartsFromCornerCounts(counts[m]);
-        }
-        const std::uint32_t remaining = steps & ~std::uint32_t(aiProcess_Triangulate | aiProcess_ValidateDataStructure);
-        if (remaining != 0) {
-            scene = importer.ApplyPostProcessing(remaining);
-            if (scene == nullptr) {
-                error = QStringLiteral("Failed to import '%1': %2").arg(shown, importerError(importer));
-                return nullptr;
-            }
-            if (remaining & kFaceReorderingSteps)
-                starts.clear();
-        }
+    // Triangulation alone first, so that the polygons it splits are known.
+    std::vector<PolygonStarts> starts;
+    if (steps & aiProcess_Triangulate) {
+        const std::vector<std::vector<std::uint32_t>> counts = cornerCounts(*scene);
+        scene = importer->ApplyPostProcessing(aiProcess_Triangulate);
+        if (scene == nullptr)
+            return failed(importerError(*importer));
+        starts.resize(scene->mNumMeshes);
+        for (unsigned m = 0; m < scene->mNumMeshes && m < counts.size(); ++m)
+            starts[m] = polygonStartsFromCornerCounts(counts[m]);
+    }
+    const std::uint32_t remaining = steps & ~std::uint32_t(aiProcess_Triangulate | aiProcess_ValidateDataStructure);
+    if (remaining != 0) {
+        scene = importer->ApplyPostProcessing(remaining);
+        if (scene == nullptr)
+            return failed(importerError(*importer));
+        if (remaining & kFaceReorderingSteps)
+            starts.clear();
+    }
 
-        result->scene_ = scene;
-        result->polygonStarts_ = facesAsPolygons(*scene);
-        for (unsigned m = 0; m < scene->mNumMeshes && m < starts.size(); ++m) {
-            if (starts[m].size() == scene->mMeshes[m]->mNumFaces)
-                result->polygonStarts_[m] = std::move(starts[m]);
-            else
-                dbgWarning(kMeshImportChannel).noquote()
-                    << QStringLiteral("Polygons of mesh %1 of '%2' are not known; each triangle counts as one.")
-                           .arg(m)
-                           .arg(shown);
-        }
-        result->unitScale_ = readUnitScale(*scene);
-        result->cameras_ = readCameras(*scene);
-    } catch (const std::exception& e) {
-        error = QStringLiteral("Failed to import '%1': %2").arg(shown, QString::fromUtf8(e.what()));
+    result->polygonStarts_ = facesAsPolygons(*scene);
+    for (unsigned m = 0; m < scene->mNumMeshes && m < starts.size(); ++m) {
+        if (starts[m].size() == scene->mMeshes[m]->mNumFaces)
+            result->polygonStarts_[m] = std::move(starts[m]);
+        else
+            dbgWarning(kMeshImportChannel).noquote()
+                << QStringLiteral("Polygons of mesh %1 of '%2' are not known; each triangle counts as one.")
+                       .arg(m)
+                       .arg(shown);
+    }
+    result->unitScale_ = readUnitScale(*scene);
+    result->cameras_ = readCameras(*scene);
+    result->scene_.reset(importer->GetOrphanedScene());
+    return result;
+}
+
+std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOptions& options, QString& error)
+{
+    const QString shown = displayedUrl(url);
+    if (!url.isValid() || url.isRelative()) {
+        error = QStringLiteral("Invalid mesh URL '%1'").arg(shown);
         return nullptr;
     }
-    return result;
+    const QByteArray name = url.toEncoded(QUrl::FullyEncoded);
+    ArchiveFileServer files(ParentUrl(url));
+    if (!files.exists(name)) {
+        error = QStringLiteral("Cannot find the mesh file '%1'").arg(shown);
+        return nullptr;
+    }
+    const bool storedScene = isStoredSceneName(url);
+    const auto damaged = [&](const QString& reason) {
+        error = storedScene ? QStringLiteral("The stored scene '%1' is damaged: %2").arg(shown, reason)
+                            : QStringLiteral("The mesh file '%1' cannot be read: %2").arg(shown, reason);
+        return nullptr;
+    };
+
+    HelperTask task;
+    task.arguments = QStringList{QLatin1String(kSceneTask), QString::fromLatin1(name),
+                                 QString::number(options.postProcessSteps)};
+    task.limits = options.limits.value_or(sceneReadLimits(files.size(name)));
+    task.files = &files;
+    task.cancellation = options.cancellation;
+    HelperFailure failure;
+    const std::optional<HelperResult> read = runHelper(task, failure);
+    if (!read) {
+        if (failure.kind == HelperFailure::Reported) {
+            error = failure.reason;
+            return nullptr;
+        }
+        return damaged(failure.reason);
+    }
+    QString damage;
+    std::unique_ptr<ImportedScene> scene = decodeScene(read->data(), read->size(), url, damage);
+    if (!scene)
+        return damaged(damage);
+    return scene;
 }
 
 } // namespace Zdk

@@ -4,18 +4,21 @@
 // projection of each camera and the scene's unit scale.
 #include "meshimport/MeshCollection.h"
 #include "meshimport/PolygonStarts.h"
+#include "zdkqt/helperprocess/HelperProcess.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct aiScene;
 
 namespace Assimp {
-class Importer;
+class IOSystem;
 }
 
 namespace Zdk {
@@ -34,6 +37,10 @@ inline constexpr std::uint32_t kProjectOwnSteps = 0x8000000u | 0x10000000u | 0x2
 struct SceneImportOptions {
     // assimp post-processing flags, perhaps with project steps among them.
     std::uint32_t postProcessSteps = 0;
+    // The helper process's limits; by default they grow with the file.
+    std::optional<HelperLimits> limits;
+    // Ends the read early, with an error.
+    const HelperCancellation* cancellation = nullptr;
 };
 
 class ImportedScene {
@@ -43,6 +50,8 @@ public:
     ImportedScene& operator=(const ImportedScene&) = delete;
 
     const aiScene& scene() const { return *scene_; }
+    // Hands the scene over; nothing but its side records stays here.
+    std::unique_ptr<aiScene> releaseScene();
     const QUrl& url() const { return url_; }
 
     // Metres per scene unit: 1 unless the file says otherwise.
@@ -57,11 +66,12 @@ public:
     MeshCollection meshCollection() const;
 
 private:
-    friend std::unique_ptr<ImportedScene> importScene(const QUrl&, const SceneImportOptions&, QString&);
-    ImportedScene() = default;
+    friend std::unique_ptr<ImportedScene> importSceneInThisProcess(std::unique_ptr<Assimp::IOSystem>, const QUrl&,
+                                                                   const SceneImportOptions&, QString&);
+    friend std::unique_ptr<ImportedScene> decodeScene(const char*, std::size_t, const QUrl&, QString&);
+    ImportedScene();
 
-    std::unique_ptr<Assimp::Importer> importer_;
-    const aiScene* scene_ = nullptr;
+    std::unique_ptr<aiScene> scene_;
     QUrl url_;
     float unitScale_ = 1.0f;
     std::vector<PolygonStarts> polygonStarts_;
@@ -70,8 +80,17 @@ private:
 };
 
 // Reads the mesh file at `url` (an absolute URL inside a registered archive)
-// through the archives; the files it refers to must lie in its folder. Null
-// with a message in `error` when the file is missing, empty or unreadable.
+// through the archives; the files it refers to must lie in its folder. The
+// libraries read it in the helper process (see SceneImportTask.h), so that
+// whatever the file does to them, the program only gets a scene or a message.
+// Null with a message in `error` when the file is missing, empty, unreadable
+// or damaged, or when reading it crashed, ran out of time or out of memory.
 std::unique_ptr<ImportedScene> importScene(const QUrl& url, const SceneImportOptions& options, QString& error);
+
+// The same read, here: what the helper process runs. `io` gives every file,
+// the one at `url` first. Outside files are never read this way in the
+// program itself; benchmarks compare the two.
+std::unique_ptr<ImportedScene> importSceneInThisProcess(std::unique_ptr<Assimp::IOSystem> io, const QUrl& url,
+                                                        const SceneImportOptions& options, QString& error);
 
 } // namespace Zdk

@@ -2,6 +2,7 @@
 
 #include "zdkqt/DebugStreams.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -110,6 +111,23 @@ QUrl RelativeToAbsolute(const QUrl& base, const QString& relative)
 QUrl ParentUrl(const QUrl& url)
 {
     return RelativeToAbsolute(url, QUrl(QStringLiteral("..")));
+}
+
+QString displayedUrl(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return QDir::toNativeSeparators(url.toLocalFile());
+    QString shown;
+    if (!url.scheme().isEmpty())
+        shown = url.scheme() + QLatin1Char(':');
+    if (url.toString().startsWith(shown + QStringLiteral("//")))
+        shown += QStringLiteral("//") + url.authority(QUrl::FullyDecoded);
+    shown += url.path(QUrl::FullyDecoded);
+    if (url.hasQuery())
+        shown += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
+    if (url.hasFragment())
+        shown += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+    return shown;
 }
 
 } // namespace Zdk

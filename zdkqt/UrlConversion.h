@@ -18,4 +18,8 @@ QUrl RelativeToAbsolute(const QUrl& base, const QString& relative);
 // The folder that holds `url`, ending with "/".
 QUrl ParentUrl(const QUrl& url);
 
+// `url` as a person would write it in a message: a local file as its path,
+// anything else with every part decoded (no "%20" or "%23").
+QString displayedUrl(const QUrl& url);
+
 } // namespace Zdk

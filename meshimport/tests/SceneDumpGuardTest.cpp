@@ -58,7 +58,7 @@ TEST_F(SceneDumpGuardTest, DumpUnderAMeshNameIsRefused)
 {
     for (const QString& name : {QStringLiteral("mesh.glb"), QStringLiteral("mesh.gltf"), QStringLiteral("mesh.abc")})
         EXPECT_EQ(importError(name, dump),
-                  QStringLiteral("The mesh file '%1' is not in a supported format").arg(url(name).toString()))
+                  QStringLiteral("The mesh file '%1' is not in a supported format").arg(path(name)))
             << name.toStdString();
 }
 
@@ -82,7 +82,7 @@ TEST_F(SceneDumpGuardTest, ForgedOrCutDumpIsAnErrorNotACrash)
     for (const auto& [what, bytes] : cases) {
         const QString error = importError(QStringLiteral("paint/scene.assbin"), bytes);
         EXPECT_TRUE(error.startsWith(QStringLiteral("The stored scene '%1' is damaged: ")
-                                         .arg(url(QStringLiteral("paint/scene.assbin")).toString())))
+                                         .arg(path(QStringLiteral("paint/scene.assbin")))))
             << what << ": " << error.toStdString();
     }
 }
