@@ -1,9 +1,11 @@
 #pragma once
 // Makes sure the background services have finished their queued work before
 // a project is locked: when the core application is about to lock it, waits
-// for the resources loader and then the previews manager to drain.
+// for the resources loader and then the previews manager to drain, each for
+// a bounded time, so that a load that does not end cannot freeze the program.
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 namespace Zdk {
@@ -19,6 +21,11 @@ public:
     virtual int pendingPreviewRequests() const = 0;
 };
 
+struct ServicesWaitLimits {
+    std::chrono::milliseconds loader{std::chrono::seconds(30)};
+    std::chrono::milliseconds previews{std::chrono::seconds(10)};
+};
+
 class ServicesThreadSync : public QObject {
     Q_OBJECT
 public:
@@ -26,15 +33,17 @@ public:
 
     // Follows the core application's projectAboutToLock when it exists; the
     // application's resources loader and previews manager by default.
-    explicit ServicesThreadSync(std::unique_ptr<BackgroundServices> services = {});
+    explicit ServicesThreadSync(std::unique_ptr<BackgroundServices> services = {}, ServicesWaitLimits limits = {});
     ~ServicesThreadSync() override;
 
 public slots:
-    // Returns once both are idle; there is no time-out.
+    // Returns once both are idle, or once a wait has lasted its limit; a
+    // service still busy then is logged, and the lock goes on.
     void sync();
 
 private:
     std::unique_ptr<BackgroundServices> services_;
+    ServicesWaitLimits limits_;
 };
 
 } // namespace Zdk

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,5 +24,10 @@ inline QUrl putInMemoryArchive(const QString& name, const std::uint8_t* data, st
     memory.setBuffer(name, QByteArray(reinterpret_cast<const char*>(data), int(size)));
     return QUrl(QStringLiteral("memory:/fuzz/") + name);
 }
+
+// Limits for a helper process reading a fuzz input: well inside the fuzzer's
+// own time-out per input and its memory limit.
+inline constexpr std::chrono::seconds kHelperTimeLimit{5};
+inline constexpr std::uint64_t kHelperMemoryLimit = std::uint64_t(2) << 30;
 
 } // namespace Zdk::Fuzzing

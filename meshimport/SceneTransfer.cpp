@@ -600,8 +600,12 @@ private:
         return texture;
     }
 
+    // Colour and texture-coordinate sets are placed one after the other: a
+    // set after an empty one would be shared, not copied, by assimp's own
+    // scene copy (which every export makes) and freed twice. The slot each
+    // texture-coordinate set went to is returned.
     template <class Vertexed>
-    void vertexArrays(Vertexed& target, std::uint32_t bits, unsigned count)
+    std::array<unsigned, kUvSets> vertexArrays(Vertexed& target, std::uint32_t bits, unsigned count)
     {
         if (bits & HasPositions)
             target.mVertices = array<aiVector3D>(count);
@@ -611,12 +615,18 @@ private:
             target.mTangents = array<aiVector3D>(count);
         if (bits & HasBitangents)
             target.mBitangents = array<aiVector3D>(count);
+        unsigned colors = 0;
         for (unsigned set = 0; set < kColorSets; ++set)
             if (bits & (1u << (FirstColorBit + set)))
-                target.mColors[set] = array<aiColor4D>(count);
-        for (unsigned set = 0; set < kUvSets; ++set)
+                target.mColors[colors++] = array<aiColor4D>(count);
+        std::array<unsigned, kUvSets> uvSlots{};
+        unsigned uvs = 0;
+        for (unsigned set = 0; set < kUvSets; ++set) {
+            uvSlots[set] = uvs;
             if (bits & (1u << (FirstUvBit + set)))
-                target.mTextureCoords[set] = array<aiVector3D>(count);
+                target.mTextureCoords[uvs++] = array<aiVector3D>(count);
+        }
+        return uvSlots;
     }
 
     std::unique_ptr<aiMesh> mesh(unsigned materials)
@@ -634,16 +644,21 @@ private:
         const auto bits = value<std::uint32_t>();
         if (vertices == 0 || !(bits & HasPositions))
             throw Damaged("a mesh has no vertices");
-        vertexArrays(*mesh, bits, vertices);
+        const std::array<unsigned, kUvSets> uvSlots = vertexArrays(*mesh, bits, vertices);
         mesh->mNumVertices = vertices;
-        bytes(mesh->mNumUVComponents, sizeof mesh->mNumUVComponents);
+        std::array<unsigned, kUvSets> components{};
+        bytes(components.data(), sizeof components);
         for (unsigned set = 0; set < kUvSets; ++set) {
-            if (mesh->mTextureCoords[set] != nullptr && mesh->mNumUVComponents[set] > 3)
+            const bool present = bits & (1u << (FirstUvBit + set));
+            if (present && components[set] > 3)
                 throw Damaged("texture coordinates have too many components");
+            if (present)
+                mesh->mNumUVComponents[uvSlots[set]] = components[set];
             if (bits & (1u << (FirstUvNameBit + set))) {
                 aiString name;
                 text(name);
-                mesh->SetTextureCoordsName(set, name);
+                if (present)
+                    mesh->SetTextureCoordsName(uvSlots[set], name);
             }
         }
 

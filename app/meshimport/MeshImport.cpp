@@ -250,6 +250,10 @@ MeshImport::MeshImport(ecs::World* world, QObject* parent)
 
 MeshImport::~MeshImport()
 {
+    if (ResourceScene* scene = d->currentScene())
+        scene->cancelLoad();
+    if (d->pendingScene)
+        d->pendingScene->cancelLoad();
     installAutoUnwrap(false);
     if (python_api::ProjectMeshInterface::instance() == this)
         python_api::ProjectMeshInterface::setInstance(nullptr);
@@ -351,6 +355,12 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
 
 void MeshImport::onProjectAboutToClose()
 {
+    // A scene still loading would keep the project from closing until its
+    // read ends; it is going away anyway.
+    if (ResourceScene* scene = d->currentScene())
+        scene->cancelLoad();
+    if (d->pendingScene)
+        d->pendingScene->cancelLoad();
     d->setSceneUrl(QString());
     if (!d->sceneDocument)
         return;

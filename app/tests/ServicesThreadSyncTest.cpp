@@ -1,5 +1,6 @@
 // Locking a project waits for the background services to drain.
 #include "app/ServicesThreadSync.h"
+#include "app/tests/LogCapture.h"
 #include "ecs/World.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "testing/IsolatedHome.h"
@@ -81,4 +82,25 @@ TEST(ServicesThreadSync, LockWaitsForTheLoaderThenForThePreviews)
     EXPECT_GT(services->loaderChecks.load(), 1);
 }
 
+// A load that never ends (a mesh reader spinning on a damaged file) and a
+// preview never answered once froze the program for good when it locked a
+// project, and so when it quit.
+TEST(ServicesThreadSync, WaitsEndAtTheirLimitsAndAreLogged)
+{
+    auto owned = std::make_unique<FakeServices>();
+    FakeServices* services = owned.get();
+    services->loads = 1;
+    services->previews = 1;
+    ServicesThreadSync sync(std::move(owned), {std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
+    Testing::LogCapture log;
+    sync.sync();
+    QStringList warnings;
+    for (const Testing::LoggedLine& line : log.lines())
+        if (line.severity == WARNING)
+            warnings << line.message;
+    EXPECT_EQ(warnings, (QStringList{QStringLiteral("The resources loader is still busy after 0.1 s; going on without it."),
+                                     QStringLiteral("Previews are still pending after 0.1 s; going on without them.")}));
+}
+
 } // namespace
+

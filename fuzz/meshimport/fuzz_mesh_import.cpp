@@ -1,5 +1,7 @@
 // Arbitrary bytes as a mesh file in an archive, read through the archive I/O
-// by assimp with the post-processing the scene loading asks for.
+// by assimp with the post-processing the scene loading asks for. assimp runs
+// in the helper process: its crashes are refusals here, and the program's own
+// handling of the file and of the scene handed back is what is checked.
 #include "fuzz/FuzzMemoryArchive.h"
 #include "meshimport/ImportedScene.h"
 #include "meshimport/PbrMaterialInputs.h"
@@ -15,9 +17,10 @@ namespace {
 void importAs(const QString& name, const std::uint8_t* data, std::size_t size)
 {
     const QUrl url = Zdk::Fuzzing::putInMemoryArchive(name, data, size);
+    Zdk::SceneImportOptions options{aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals};
+    options.limits = Zdk::HelperLimits{Zdk::Fuzzing::kHelperTimeLimit, Zdk::Fuzzing::kHelperMemoryLimit};
     QString error;
-    const std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importScene(
-        url, {aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals}, error);
+    const std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importScene(url, options, error);
     if (!imported)
         return;
     const aiScene& scene = imported->scene();

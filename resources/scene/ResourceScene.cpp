@@ -9,6 +9,7 @@
 #include "resources/scene/SceneFormats.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 #include "zdkqt/DebugStreams.h"
+#include "zdkqt/UrlConversion.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/cexport.h>
@@ -192,6 +193,25 @@ bool assignMaterialUids(aiScene& scene, MaterialUidTable& table)
     return assigned;
 }
 
+// Whether some triangle has an area: points, lines and triangles whose
+// corners coincide or lie on one line give nothing to paint on.
+bool hasPaintableTriangle(const aiScene& scene)
+{
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3)
+                continue;
+            const aiVector3D& a = mesh.mVertices[face.mIndices[0]];
+            const aiVector3D normal = (mesh.mVertices[face.mIndices[1]] - a) ^ (mesh.mVertices[face.mIndices[2]] - a);
+            if (normal.SquareLength() > 0.0f)
+                return true;
+        }
+    }
+    return false;
+}
+
 QVector3D vectorOf(const QVariant& value)
 {
     return value.canConvert<QVector3D>() ? value.value<QVector3D>() : QVector3D();
@@ -211,6 +231,7 @@ public:
     QString error;
     Bounds bounds;
     bool uidsAssigned = false;
+    HelperCancellation cancellation;
 };
 
 ResourceScene::ResourceScene(const QString& name, const QUrl& fileUrl, ResourceContext* context)
@@ -344,17 +365,21 @@ void ResourceScene::doLoad()
             steps |= kUdimStep;
     }
     QString error;
-    const std::unique_ptr<ImportedScene> imported = importScene(url, SceneImportOptions{steps}, error);
+    SceneImportOptions options{steps};
+    options.cancellation = &d->cancellation;
+    const std::unique_ptr<ImportedScene> imported = importScene(url, options, error);
     if (!imported)
         return fail(error);
-    aiScene* copy = nullptr;
-    aiCopyScene(&imported->scene(), &copy);
-    d->scene.reset(copy);
+    d->scene.reset(imported->releaseScene().release());
     aiScene& scene = *d->scene;
     if (scene.mNumMeshes == 0 || scene.mMeshes == nullptr)
         return fail(QStringLiteral("No meshes in scene"));
     if (scene.mNumMaterials == 0)
         return fail(QStringLiteral("No materials in scene"));
+    if (!hasPaintableTriangle(scene))
+        return fail(QStringLiteral("The mesh '%1' has nothing to paint on: it holds only points, lines or triangles "
+                                   "without area.")
+                        .arg(displayedUrl(url)));
 
     if (d->mode == Cache) {
         // What the import recorded comes back with the stored scene, unless
@@ -373,6 +398,11 @@ void ResourceScene::doLoad()
             deleteAll(scene.mTextures, scene.mNumTextures);
         deleteAll(scene.mAnimations, scene.mNumAnimations);
         deleteAll(scene.mLights, scene.mNumLights);
+    } else if (d->mode == Cache) {
+        // The stored scene of a project never holds animations (the import
+        // drops them); one that does was not written here, and assimp's scene
+        // copy, which the next save makes, frees some animation channels twice.
+        deleteAll(scene.mAnimations, scene.mNumAnimations);
     }
 
     if (d->mode == Normalize) {
@@ -444,9 +474,14 @@ void ResourceScene::doLoad()
         faces += scene.mMeshes[m]->mNumFaces;
     }
     dbgInfo(kChannel).noquote() << QStringLiteral("3D scene %1 successfully loaded (vertices: %2, faces: %3)")
-                                       .arg(url.toString())
+                                       .arg(displayedUrl(url))
                                        .arg(vertices)
                                        .arg(faces);
+}
+
+void ResourceScene::cancelLoad()
+{
+    d->cancellation.cancel();
 }
 
 void ResourceScene::doUnload()

@@ -74,6 +74,9 @@ public:
     bool isModified() const;
     // Whether the scene imported; `message` (when given) gets the reason it did not.
     bool loadResult(QString* message) const;
+    // Ends a load in progress, and every later one, with an error: for a
+    // scene whose project is going away. Called from any thread.
+    void cancelLoad();
 
     // Writes the scene in assimp's binary form to `destination` with the meta
     // data a reopened project needs; throws save_resource_error. The caller

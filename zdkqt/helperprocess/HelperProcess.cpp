@@ -360,9 +360,8 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
     if (stopped == HelperFailure::Cancelled)
         return fail(HelperFailure::Cancelled, QStringLiteral("reading it was cancelled"));
     if (stopped == HelperFailure::TimedOut)
-        return fail(HelperFailure::TimedOut,
-                    QStringLiteral("reading it did not end within %1 seconds")
-                        .arg(std::chrono::duration_cast<std::chrono::seconds>(task.limits.time).count()));
+        return fail(HelperFailure::TimedOut, QStringLiteral("reading it did not end within %1 seconds")
+                                                 .arg(double(task.limits.time.count()) / 1000.0, 0, 'g', 6));
     if (brokeProtocol)
         return fail(HelperFailure::Crashed, QStringLiteral("its reader sent what no reader sends"));
     if (WIFSIGNALED(status)) {
