@@ -335,6 +335,18 @@ const char* const kTransform = MATTRA_GLSL_HEADER
     "  color = fetch(in0, p.xy, in0m);\n"
     "}\n";
 
+// Directional map filter: a streak of in0 along s, as long as in1 says there.
+const char* const kDirectionalMapFilter = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\nuniform sampler2D in1;\n"
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec2 a; vec2 d; vec2 s; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() {\n"
+    "  vec2 reach = s * a * d * fetch(in1, uv, in1m).r;\n"
+    "  vec4 sum = vec4(0.0);\n"
+    "  for (int i = 0; i < 8; ++i) sum += fetch(in0, uv + reach * (float(i) / 7.0), in0m);\n"
+    "  color = sum / 8.0;\n"
+    "}\n";
+
 const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 0 */ {{"inp"}, {}, kCopy},
     /* 1 */ {{"in0"}, {"in0m", "in0tr"}, kCopyChannels},
@@ -363,7 +375,7 @@ const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 29 */ {{"in0"}, {"in0m", "f", "m", "b"}, kConstantColorMix},
     /* 30 */ {{"in0"}, {"in0m", "hsls"}, kHslAdjust},
     /* 31 */ {{"in0"}, {"in0m", "lvil", "lvim", "lvir", "lvol", "lvoh", "clamprng"}, kLevels},
-    {},
+    /* 32 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d", "s"}, kDirectionalMapFilter},
     /* 33 */ {{"in0"}, {"in0m", "a", "d", "input2alpha"}, kNormalFromHeight},
     /* 34 */ {{"in0"}, {"in0m", "a", "d", "pt"}, kScaledKernel},
     {}, {},

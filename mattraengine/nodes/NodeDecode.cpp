@@ -106,7 +106,7 @@ uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
 
 bool hasRenderer(uint32_t kind) {
   switch (kind) {
-  case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17: case 24:
+  case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 24:
   case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
     return true;
   default:
@@ -323,6 +323,17 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
     p.program.seed = code.seed;
     break;
   }
+  case 18:
+  case 19: {
+    p.tiling = bits(b2, 3, 2);
+    p.format = static_cast<uint8_t>(bits(b3, 5, 2) | (bits(b3, 7, 1) << 4));
+    s.seek(16);
+    readSizeAndRegion(s, code, bits(b3, 0, 1), bits(b2, 2, 1), p);
+    readScale(s, bits(b2, 0, 2), p);
+    p.values[0][0] = scalar(s, bits(b3, 3, 2), 1.0f);  // intensity
+    p.values[0][1] = scalar(s, bits(b3, 1, 2), 0.0f);  // angle in turns
+    break;
+  }
   case 38:
   case 39: {
     p.format = static_cast<uint8_t>(bits(b2, 2, 2) | (bits(b2, 0, 2) << 4));
@@ -411,7 +422,7 @@ void pruneInputs(Handle& h, uint32_t node, OverrideEntry& entry) {
   std::memset(entry.params, 0, sizeof(entry.params));
   const uint32_t kind = h.view.nodeRecord(node)[0] & 0x7F;
   NodeParams p;
-  if ((kind >= 14 && kind <= 17) || kind == 24 || kind == 25) {
+  if ((kind >= 14 && kind <= 19) || kind == 24 || kind == 25) {
     decodeNode(h, node, h.working, p);
     if (p.values[0][0] == 0.0f)
       entry.count = std::min<uint32_t>(entry.count, 1);

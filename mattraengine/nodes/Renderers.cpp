@@ -210,6 +210,23 @@ TextureRef* renderNode(GlBackend& b, NodeParams& p, TextureRef* const* inputs, c
     const uint8_t filters[2] = {uint8_t(p.switches[0] ? 0x00 : 0x11), 0x11};
     return endPass(pass, inputs, 2, wraps, filters);
   }
+  case 18:
+  case 19: {
+    Pass pass{b, 32, nullptr};
+    if (!beginPass(pass, p, inputs, 2, output))
+      return nullptr;
+    const ImageDesc& in1 = inputs[1]->texture->desc;
+    const float w1 = float(1u << in1.log2Width), h1 = float(1u << in1.log2Height);
+    const float t = p.values[0][1] * 6.2831855f, intensity = p.values[0][0];
+    const float a[2] = {intensity * p.scale[0] * w1 / 256.0f, intensity * p.scale[1] * h1 / 256.0f};
+    const float d[2] = {1.0f / w1, 1.0f / h1};
+    const float direction[2] = {std::cos(t), std::sin(t)};
+    pass.member(2, a, 8);
+    pass.member(3, d, 8);
+    pass.member(4, direction, 8);
+    const uint8_t wraps[2] = {uint8_t(p.tiling & 3), uint8_t(p.tiling & 3)};
+    return endPass(pass, inputs, 2, wraps);
+  }
   case 16:
   case 17: {
     Pass pass{b, 26, nullptr};

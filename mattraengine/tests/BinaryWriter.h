@@ -276,3 +276,19 @@ inline TestNode generatedProgramNode(uint8_t log2Size, uint32_t programOffset, s
 }
 
 }  // namespace mattratest
+
+namespace mattratest {
+
+// HslAdjust with constant hue, saturation and lightness (0.5 leaves each as it is).
+inline TestNode hslNode(uint8_t log2Size, uint32_t input, float hue, float saturation, float lightness) {
+  TestNode n;
+  n.record = {29, uint8_t((log2Size << 4) | log2Size), 0, 0x2A};
+  putWord(n.record, input);
+  putFloat(n.record, hue);
+  putFloat(n.record, saturation);
+  putFloat(n.record, lightness);
+  n.inputs = {input};
+  return n;
+}
+
+}  // namespace mattratest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -535,4 +536,45 @@ TEST_F(GlEngine, GeneratedProgramsRunTheirFragmentSourceWithNamedUniforms) {
   EXPECT_NEAR(pixels[2], 128, 1);
   mattraContextTextureRelease(context, &out.textureName);
   EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+}
+
+TEST_F(GlEngine, HslAdjustAgreesWithPythonsColorsys) {
+  struct Case {
+    float colour[4];
+    float hue, saturation, lightness;
+  };
+  const Case cases[] = {{{0.8f, 0.3f, 0.2f, 1.0f}, 0.6f, 0.4f, 0.55f},
+                        {{0.1f, 0.6f, 0.9f, 1.0f}, 0.25f, 0.7f, 0.45f},
+                        {{0.5f, 0.5f, 0.5f, 1.0f}, 0.9f, 0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    BinaryBuilder b;
+    b.nodes.push_back(uniformColorNode(4, c.colour));
+    b.nodes.push_back(hslNode(4, 0, c.hue, c.saturation, c.lightness));
+    b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 1});
+    Binary binary = b.build();
+    MattraHandle* h = computeAll(binary);
+    ASSERT_NE(h, nullptr);
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+    const std::vector<uint8_t> pixels = readRgba8(out.textureName, 16);
+    char script[512];
+    std::snprintf(script, sizeof script,
+                  "python3 -c \"import colorsys\n"
+                  "r, g, b = [round(v * 255) / 255 for v in (%f, %f, %f)]\n"
+                  "h, l, s = colorsys.rgb_to_hls(r, g, b)\n"
+                  "h = (h + (%f - 0.5) * 2) %% 1\n"
+                  "s = min(max(s + %f * 2 - 1, 0), 1)\n"
+                  "l = min(max(l + %f * 2 - 1, 0), 1)\n"
+                  "print(*[round(v * 255) for v in colorsys.hls_to_rgb(h, l, s)])\"",
+                  c.colour[0], c.colour[1], c.colour[2], c.hue, c.saturation, c.lightness);
+    FILE* python = popen(script, "r");
+    ASSERT_NE(python, nullptr);
+    int expected[3] = {-1, -1, -1};
+    EXPECT_EQ(std::fscanf(python, "%d %d %d", &expected[0], &expected[1], &expected[2]), 3);
+    pclose(python);
+    for (int ch = 0; ch < 3; ++ch)
+      EXPECT_NEAR(pixels[ch], expected[ch], 1) << "channel " << ch << " of case hue " << c.hue;
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
 }

@@ -292,3 +292,29 @@ TEST(Renderers, GradientMapUniformIgnoresTheGradientHeight) {
     EXPECT_FLOAT_EQ(g[3], 0.5f);
   }
 }
+
+TEST(Shaders, BuiltinProgramsSitAtTheirNumbers) {
+  struct Case {
+    uint32_t program;
+    const char* firstSampler;
+    int memberIndex;
+    const char* member;
+  };
+  const Case cases[] = {{0, "inp", -1, nullptr}, {1, "in0", 1, "in0tr"},   {3, nullptr, 0, "col0"},
+                        {7, "in0", 4, "flags1"}, {12, "in0", 4, "flags0"}, {15, "in0", 3, "mux1"},
+                        {18, "in0", 0, "uvstep"}, {20, "in0", 4, "distmsk"}, {21, "in0", 2, "distmode"},
+                        {25, "in0", 2, "grm"},   {31, "in0", 6, "clamprng"}, {32, "in0", 4, "s"},
+                        {33, "in0", 3, "input2alpha"}, {37, "in0", 2, "t"}, {39, "in0", 3, "d"}};
+  for (const Case& c : cases) {
+    const BuiltinProgramSource* source = builtinProgramSource(c.program);
+    ASSERT_NE(source, nullptr) << c.program;
+    if (c.firstSampler)
+      EXPECT_STREQ(source->samplers[0], c.firstSampler) << c.program;
+    else
+      EXPECT_EQ(source->samplers[0], nullptr) << c.program;
+    if (c.member)
+      EXPECT_STREQ(source->members[c.memberIndex], c.member) << c.program;
+  }
+  for (uint32_t missing : {4u, 13u, 40u, 63u})
+    EXPECT_EQ(builtinProgramSource(missing), nullptr) << missing;
+}
