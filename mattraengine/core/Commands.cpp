@@ -136,7 +136,9 @@ void applyDelayedSwitch(Handle& handle, std::unique_lock<std::mutex>& lock) {
     return;
   const uint64_t now = nowMicroseconds();
   const float elapsed = float(now - handle.switchStamp) * 1e-6f;
-  if (handle.runFlags != 0 && elapsed < handle.delaySeconds)
+  // The later record applies once the delay has passed, when the computation
+  // stops, or when no job is left to wait for.
+  if (handle.runFlags != 0 && handle.jobs && elapsed < handle.delaySeconds)
     return;
   handle.current = handle.delayed;
   applyResourceBudgets(handle, handle.current, /*report=*/true);

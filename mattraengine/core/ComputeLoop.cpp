@@ -265,13 +265,12 @@ uint32_t runComputeLoop(Handle& h) {
     if (!(h.jobs && h.jobs->isHint()))
       applyCommands(h, lock);
     if (!h.jobs) {
+      applyDelayedSwitch(h, lock);  // nothing left to wait for
       if (h.runFlags & RunPersistent) {
         h.runFlags |= RunWaitingForCommands;
         h.wake.wait(lock);
         h.runFlags &= ~RunWaitingForCommands;
         applyCommands(h, lock);
-        if (!h.jobs && (h.runFlags & RunRunning))
-          continue;  // woken by a command that made no job (a label, a switch)
         if (!h.jobs)
           h.runFlags = 0;
       } else {

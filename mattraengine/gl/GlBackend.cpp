@@ -37,6 +37,8 @@ uint32_t setupGlState(GlBackend& b, bool firstSetup) {
     glewInit();
     glGetError();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version)
+      return 1;  // no GL context is current on this thread
     const bool extensions = glewIsSupported("GL_ARB_uniform_buffer_object GL_ARB_buffer_storage ");
     if (!glVersionSufficient(version, extensions))
       return 1;

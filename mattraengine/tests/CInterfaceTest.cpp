@@ -224,3 +224,36 @@ TEST(StatusText, EveryCodeHasItsOwnText) {
       if (a != b)
         EXPECT_STRNE(mattraStatusText(a), mattraStatusText(b));
 }
+
+TEST(Context, AGraphicsDeviceWithoutACurrentGlContextFailsTheSetUp) {
+  MattraContext* c = nullptr;
+  int device = 0;
+  EXPECT_EQ(mattraContextInit(&c, &device), MATTRA_GL_SETUP_FAILED);
+  ASSERT_EQ(mattraContextInit(&c, nullptr), MATTRA_OK);  // the library is free again
+  EXPECT_EQ(mattraContextRelease(c), MATTRA_OK);
+}
+
+namespace {
+
+void* refuseAllocations(uint64_t, uint64_t) { return nullptr; }
+
+}  // namespace
+
+TEST_F(NullDevice, AllocationFailuresAndUnreadableFontsAreStatuses) {
+  BinaryBuilder builder = colourThroughLevels();
+  builder.inputs.push_back({uint16_t((MATTRA_FONT << 12) | 0), 18, 43, {}});
+  builder.inputs.push_back({uint16_t((MATTRA_IMAGE << 12) | 0), 20, 44, {}});
+  Binary binary = builder.build();
+  ASSERT_EQ(mattraContextSetCallback(context, MATTRA_CB_MALLOC, reinterpret_cast<MattraCallback>(&refuseAllocations)),
+            MATTRA_OK);
+  MattraHandle* h = nullptr;
+  EXPECT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OUT_OF_MEMORY);
+  ASSERT_EQ(mattraContextSetCallback(context, MATTRA_CB_MALLOC, nullptr), MATTRA_OK);
+  ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+  const char notAFont[] = "certainly not a font file";
+  const MattraFontInput font{notAFont, sizeof notAFont, 0};
+  EXPECT_EQ(mattraHandlePushSetInput(h, 0, 1, MATTRA_FONT, &font, nullptr), MATTRA_BAD_VALUE);
+  MattraInputImageDesc image;
+  EXPECT_EQ(mattraHandleGetInputImageDesc(h, 2, &image), MATTRA_IMAGE_INPUT_UNUSED);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+}

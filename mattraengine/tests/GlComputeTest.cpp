@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -577,4 +580,80 @@ TEST_F(GlEngine, HslAdjustAgreesWithPythonsColorsys) {
     mattraContextTextureRelease(context, &out.textureName);
     EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
   }
+}
+
+TEST_F(GlEngine, TargetChecksApplyOnAContextWithADevice) {
+  struct Case {
+    const char* what;
+    void (*change)(BinaryBuilder&);
+    uint32_t status;
+  };
+  const Case cases[] = {
+      {"platform 11", [](BinaryBuilder& b) { b.header = 0x2C8E; }, MATTRA_WRONG_PLATFORM},
+      {"another architecture", [](BinaryBuilder& b) { b.architecture = 2; }, MATTRA_WRONG_ARCHITECTURE},
+      {"another code format", [](BinaryBuilder& b) { b.codeFormat = 2; }, MATTRA_UNSUPPORTED_CODE},
+  };
+  for (const Case& c : cases) {
+    const float colour[4] = {1, 1, 1, 1};
+    BinaryBuilder b;
+    b.nodes.push_back(uniformColorNode(4, colour));
+    b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 0});
+    c.change(b);
+    Binary binary = b.build();
+    MattraHandle* h = nullptr;
+    EXPECT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), c.status) << c.what;
+  }
+}
+
+namespace {
+
+// A job-ended callback that holds the computation until the test lets it go.
+std::mutex gateMutex;
+std::condition_variable gateChanged;
+bool insideCallback = false, released = false;
+
+void holdInJobEnd(MattraHandle*, uint64_t) {
+  std::unique_lock lock(gateMutex);
+  insideCallback = true;
+  gateChanged.notify_all();
+  gateChanged.wait(lock, [] { return released; });
+}
+
+}  // namespace
+
+TEST_F(GlEngine, OnlyOneCallerMayWaitForAStop) {
+  // Nodes without a renderer compute without GL, so the handle's own thread
+  // needs no context of its own.
+  BinaryBuilder b;
+  b.nodes.push_back(TestNode{{28, 0x44, 0, 0}, {}, false});
+  b.outputs.push_back({1, 0, 0, MATTRA_FLOAT, 0});
+  Binary binary = b.build();
+  MattraHandle* h = nullptr;
+  ASSERT_EQ(mattraHandleInit(&h, context, binary.data(), binary.size, nullptr), MATTRA_OK);
+  insideCallback = released = false;
+  mattraContextSetCallback(context, MATTRA_CB_JOB_ENDED, reinterpret_cast<MattraCallback>(&holdInJobEnd));
+  ASSERT_EQ(mattraHandlePushOutputs(h, 0, nullptr, 0, 9), MATTRA_OK);
+  ASSERT_EQ(mattraHandleStart(h, MATTRA_START_ASYNC | MATTRA_START_PERSISTENT), MATTRA_OK);
+  {
+    std::unique_lock lock(gateMutex);
+    gateChanged.wait(lock, [] { return insideCallback; });
+  }
+  uint32_t firstStatus = 99;
+  std::thread first([&] { firstStatus = mattraHandleStop(h, 0); });
+  // The first caller has queued its stop and waits once the command shows.
+  uint32_t state = 0;
+  do {
+    std::this_thread::yield();
+    mattraHandleGetState(h, nullptr, &state);
+  } while (!(state & MATTRA_STATE_COMMANDS_PENDING));
+  EXPECT_EQ(mattraHandleStop(h, 0), MATTRA_ALREADY_WAITING);
+  {
+    std::lock_guard lock(gateMutex);
+    released = true;
+  }
+  gateChanged.notify_all();
+  first.join();
+  EXPECT_EQ(firstStatus, MATTRA_OK);
+  mattraContextSetCallback(context, MATTRA_CB_JOB_ENDED, nullptr);
+  EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
 }
