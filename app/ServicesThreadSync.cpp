@@ -2,8 +2,8 @@
 
 #include "app/seams/PreviewsManager.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
-#include "paintdata/preset/ResourcesManager_.h"
-#include "paintdata/preset/ResourcesLoader.h"
+#include "paintdata/resource/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesLoader.h"
 
 #include "app/seams/LogManager.h"
 

@@ -44,11 +44,14 @@
 #include "ecs/World.h"
 #include "kxapplicationstate/KxAppState_.h"
 #include "kxapplicationstate/KxCoreApplication_.h"
+#include "kxapplicationstate/MemoryBudgets.h"
 #include "kxapplicationstate/ProjectEditionState.h"
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
 #include "kxapplicationstate/SystemInfo.h"
 #include "painteditor/src/editor/PaintEditor.h"
+#include "paintdata/resource/ClearResourcesMetadata.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/scene/ResourceScene.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/Rgb.h"
@@ -164,6 +167,7 @@ int runAtelion(int argc, char** argv)
 
     registerIntegerAliases();
     registerMouseShortcutMetaType();
+    setClearResourcesMetadataRequested(parser.isClearResourcesMetadata());
     if (parser.isTestDependencies())
         return 0;
 
@@ -248,6 +252,12 @@ int runAtelion(int argc, char** argv)
     generalSettings.get()->updateSvtHardwareAccelerationOption();
 
     RunningThread loadingThread("Loading Thread");
+    // The loader and the memory manager run there; they come back before the thread ends.
+    ResourcesManager_::instance().moveWorkersTo(&loadingThread);
+    ResourcesManager_::instance().setUpMemoryManager(resourceMemoryBudget(systemMemoryBudget()), &loadingThread);
+    struct LoadingThreadScope {
+        ~LoadingThreadScope() { ResourcesManager_::instance().moveWorkersTo(QThread::currentThread()); }
+    } loadingThreadScope;
     RunningThread renderThread("GPU Render Thread");
     core->setRenderThread(&renderThread);
     RunningThread previewThread("Preview Thread");

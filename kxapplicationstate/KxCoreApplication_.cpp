@@ -8,8 +8,9 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveRegistry.h"
-#include "resources/EmbeddedResourceCreators.h"
-#include "resources/ResourceOrphanage.h"
+#include "resources/ResourceKindRegistration.h"
+#include "paintdata/resource/ResourceOrphanage.h"
+#include "paintdata/resource/ResourcesManager_.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,6 +40,7 @@ public:
     ecs::World* world = nullptr;
     // Made here only when nobody made it before; destroyed with us then.
     std::unique_ptr<ArchiveRegistry> archiveRegistry;
+    std::unique_ptr<ResourcesManager_> resourcesManager;
     bool ownsOrphanage = false;
     ApplicationSerialQueue serialQueue;
 };
@@ -49,6 +51,8 @@ KxCoreApplication_::KxCoreApplication_(ecs::World* world)
     d->world = world;
     if (ArchiveRegistry::instance() == nullptr)
         d->archiveRegistry = std::make_unique<ArchiveRegistry>();
+    if (ResourcesManager_::existingInstance() == nullptr)
+        d->resourcesManager = std::make_unique<ResourcesManager_>();
     if (ResourceOrphanage::instance() == nullptr) {
         try {
             ResourceOrphanage::ensureInstance();
@@ -58,8 +62,8 @@ KxCoreApplication_::KxCoreApplication_(ecs::World* world)
             printCurrentException("Application");
         }
     }
-    // Presets brought into a project recreate the images they embed.
-    installEmbeddedResourceCreators();
+    // Projects and presets recreate the resources they embed.
+    registerResourceKinds();
     if (theCore == nullptr)
         theCore = this;
     QMetaObject::invokeMethod(this, "mainLoopStarted_", Qt::QueuedConnection);
@@ -75,6 +79,7 @@ KxCoreApplication_::~KxCoreApplication_()
     // Its archive is listed in the registry too.
     if (d->ownsOrphanage)
         ResourceOrphanage::destroyInstance();
+    d->resourcesManager.reset();
     d.reset();
     if (theCore == this)
         theCore = nullptr;

@@ -5,8 +5,8 @@
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/model/DataContext.h"
-#include "paintdata/preset/ResourcesManager_.h"
-#include "resources/ResourceOrphanage.h"
+#include "paintdata/resource/ResourcesManager_.h"
+#include "paintdata/resource/ResourceOrphanage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -257,7 +257,7 @@ void KxPaintProject::close()
 {
     d->resources->clear();
     if (ResourceOrphanage* orphanage = ResourceOrphanage::instance())
-        orphanage->clear();
+        orphanage->reset();
 }
 
 void KxPaintProject::setBackupHandler(std::function<void(const QString&)> handler)

@@ -5,7 +5,7 @@
 #include "kxapplicationstate/ApplicationVersion.h"
 #include "kxapplicationstate/SaveMode.h"
 
-#include "paintdata/preset/ResourceOwner.h"
+#include "paintdata/resource/Owner.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 
-class ResourceContext;
-
 namespace Zdk {
+
+class ResourceContext;
 
 class AbstractArchive;
 class AbstractResource;

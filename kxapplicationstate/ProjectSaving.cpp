@@ -8,7 +8,7 @@
 #include "kxapplicationstate/ProjectArchives.h"
 #include "kxapplicationstate/ProjectDocumentErrors.h"
 #include "paintdata/archive/AbstractArchive.h"
-#include "paintdata/preset/ResourceList.h"
+#include "paintdata/resource/ResourceList.h"
 #include "zdkqt/DurableFiles.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,9 @@
 // can embed; a class takes part through its factory, createResource below.
 
 #include "paintdata/archive/AbstractArchive.h"
-#include "resources/ResourceLookup.h"
-#include "resources/ResourceOrphanage.h"
+#include "paintdata/resource/ResourceContext.h"
+#include "paintdata/resource/ResourceLookup.h"
+#include "paintdata/resource/ResourceOrphanage.h"
 #include "zdkqt/DebugStreams.h"
 
 #include <exception>
@@ -34,20 +35,19 @@ QList<T*> findResourcesByUrl(const FileUrl& url, int mode)
 }
 
 // Restores a resource from a stored version into the orphanage; null when
-// the URL has no version, there is no orphanage to keep it, no archive stores
-// it or it cannot be created.
+// the URL has no valid version, there is no orphanage to keep it, no archive
+// stores it or it cannot be created.
 template<class T>
 T* loadStoredResource(const FileUrl& url)
 {
-    const QByteArray version = url.version();
     ResourceOrphanage* orphanage = ResourceOrphanage::instance();
-    if (version.isEmpty() || !orphanage)
+    if (url.storageUrl().isEmpty() || !orphanage)
         return nullptr;
     // An orphanage whose fresh start failed has no context to restore into.
     ResourceContext* context = orphanage->context();
     if (!context)
         return nullptr;
-    const FileUrl restoredUrl = FileUrl::fromContextName(context->fullName(), url.path(), version);
+    const FileUrl restoredUrl = FileUrl::fromContextName(context->fullName(), url.path(), url.version());
     if (const QList<T*> restored = findResourcesByUrl<T>(restoredUrl, 1); !restored.isEmpty())
         return restored.first();
 
@@ -93,8 +93,10 @@ Owner<T> createOwnerFromStorage(const QUrl& url, ResourceContext* context)
     if (!context)
         return {};
     const FileUrl fileUrl(url, context);
-    const QUrl stored = fileUrl.storageUrlIn(context->archive());
-    return createResource<T>(fileUrl.path(), FileUrl(stored, context).resolvedUrl(), context, fileUrl.version());
+    const FileUrl stored = fileUrl.storageUrlIn(context->archive());
+    if (stored.isNull())
+        return {};
+    return createResource<T>(fileUrl.path(), stored.url(), context, fileUrl.version());
 }
 
 } // namespace Zdk

@@ -14,9 +14,9 @@
 #include <vector>
 
 class QIODevice;
-class ResourceContext;
-
 namespace Zdk {
+
+class ResourceContext;
 
 class ITiledImageResources {
 public:

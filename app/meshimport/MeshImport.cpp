@@ -342,7 +342,7 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
         scene->setImportSettings(ResourceScene::Cache, 0, {});
     }
     // Also without any file: the failed load is what ends the scene load's wait.
-    scene->loadAsync(this, SLOT(onOpenedSceneLoaded_()));
+    scene->requestLoad(this, SLOT(onOpenedSceneLoaded_()));
 
     if (d->sceneDocument && project != nullptr)
         project->removeDocument(d->sceneDocument.get());
@@ -375,10 +375,10 @@ void MeshImport::onOpenedSceneLoaded_()
     ResourceScene* scene = d->currentScene();
     // A load that ends after its project closed, or before the scene of a
     // newer project loaded, announces nothing: that scene's own load will.
-    if (scene == nullptr || !scene->resourceLock()->tryLockForRead())
+    if (scene == nullptr || !scene->contentLock()->tryLockForRead())
         return;
     const bool succeeded = scene->isLoaded() && scene->loadResult(nullptr);
-    scene->resourceLock()->unlock();
+    scene->contentLock()->unlock();
     if (succeeded)
         emit sceneLoaded(scene);
 }
@@ -415,7 +415,7 @@ bool MeshImport::startImport(const QUrl& url, const std::optional<UsdImportSetti
     scene->setMetaData(SceneMetaData::kImportCameras, importCameras);
     scene->setMetaData(SceneMetaData::kImportTextures, true);
     setUsdImportSettings(scene, usd);
-    scene->loadAsync(this, SLOT(onMeshLoaded()));
+    scene->requestLoad(this, SLOT(onMeshLoaded()));
     return true;
 }
 
@@ -444,12 +444,12 @@ void MeshImport::onMeshLoaded()
     // Every finished load calls here, also one whose import was replaced by
     // a newer one since: only the pending scene's own end counts, and while
     // it still loads (or has not started) its own call is still to come.
-    if (!scene->resourceLock()->tryLockForRead())
+    if (!scene->contentLock()->tryLockForRead())
         return;
     const bool loaded = scene->isLoaded();
     QString message;
     const bool succeeded = loaded && scene->loadResult(&message);
-    scene->resourceLock()->unlock();
+    scene->contentLock()->unlock();
     if (!loaded)
         return;
 

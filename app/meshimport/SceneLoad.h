@@ -2,14 +2,14 @@
 // The one step through which every scene of the project is loaded: it
 // creates and registers the scene resource and keeps a modal wait up for as
 // long as the scene loads, fed with the automatic unwrap's progress.
-#include "paintdata/preset/ResourceOwner.h"
+#include "paintdata/resource/Owner.h"
 
 #include <QString>
 #include <QUrl>
 
-class ResourceContext;
-
 namespace Zdk {
+
+class ResourceContext;
 
 class MeshImport;
 class ResourceScene;

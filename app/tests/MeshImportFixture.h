@@ -8,6 +8,7 @@
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "paintdata/archive/FileSystemArchive.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/scene/ResourceScene.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
+        // Scenes load in the background, as in the program.
+        loadingThread_ = std::make_unique<ScopedLoadingThread>();
         core_ = std::make_unique<KxCoreApplication_>(&world_);
         ASSERT_TRUE(files_.registerArchive());
         meshImport_ = std::make_unique<MeshImport>(&world_);
@@ -36,6 +39,7 @@ protected:
         closeProject();
         meshImport_.reset();
         core_.reset();
+        loadingThread_.reset();
     }
 
     QString path(const QString& relative) const { return folder_.filePath(relative); }
@@ -85,6 +89,7 @@ protected:
 
     ecs::World world_;
     QTemporaryDir folder_;
+    std::unique_ptr<ScopedLoadingThread> loadingThread_;
     std::unique_ptr<KxCoreApplication_> core_;
     FileSystemArchive files_{QUrl(QStringLiteral("file:///")), ArchiveAccessMode::ReadWrite};
     std::unique_ptr<MeshImport> meshImport_;

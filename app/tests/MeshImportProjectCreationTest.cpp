@@ -10,7 +10,7 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/NewProjectDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 #include "testing/IsolatedHome.h"
@@ -65,7 +65,7 @@ protected:
         if (!Testing::waitFor([&] { return loadedScene() != nullptr; }))
             return -1;
         ResourceScene* scene = loadedScene();
-        QReadLocker locker(scene->resourceLock());
+        QReadLocker locker(scene->contentLock());
         if (scene->scene() == nullptr)
             return -1;
         int faces = 0;
@@ -142,8 +142,9 @@ TEST_F(MeshImportProjectCreationTest, MeshMapTilesJoinAsOneTileSetStoredWithTheP
     ASSERT_NE(tileSet, nullptr);
     EXPECT_EQ(tileSet->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0)}));
     {
-        QWriteLocker locker(tileSet->resourceLock());
-        ASSERT_TRUE(tileSet->load());
+        QWriteLocker locker(tileSet->contentLock());
+        tileSet->load();
+        ASSERT_TRUE(tileSet->isLoaded());
     }
     EXPECT_EQ(tileSet->tileImage(UvTile(1, 0)).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_TRUE(ResourcesManager_::instance()
@@ -165,8 +166,9 @@ TEST_F(MeshImportProjectCreationTest, MeshMapTilesJoinAsOneTileSetStoredWithTheP
     EXPECT_FALSE(restored->isOutdated());
     EXPECT_EQ(restored->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0)}));
     {
-        QWriteLocker locker(restored->resourceLock());
-        ASSERT_TRUE(restored->load());
+        QWriteLocker locker(restored->contentLock());
+        restored->load();
+        ASSERT_TRUE(restored->isLoaded());
     }
     EXPECT_EQ(restored->tileImage(UvTile(0, 0)).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(restored->tileImage(UvTile(1, 0)).pixelColor(3, 3), QColor(Qt::blue));

@@ -66,7 +66,7 @@ MeshShape shapeOf(ResourceScene* scene)
     MeshShape shape;
     if (scene == nullptr)
         return shape;
-    QReadLocker locker(scene->resourceLock());
+    QReadLocker locker(scene->contentLock());
     const aiScene* data = scene->scene();
     if (data == nullptr)
         return shape;
@@ -231,11 +231,16 @@ TEST_F(MeshImportTest, SecondImportStartedBeforeTheFirstEndedIsTheOneKept)
 class BlockingResource : public AbstractResource {
 public:
     BlockingResource() : AbstractResource(QStringLiteral("blocker"), "1") {}
-    QReadWriteLock* resourceLock() override { return &lock_; }
+    QReadWriteLock* contentLock() override { return &lock_; }
+    std::int64_t memoryUsage() const override { return 0; }
+    ResourceMetaData* metaDataBlock() const override { return nullptr; }
+    FileUrl sourceUrl(const FileUrl& overrideUrl) const override { return overrideUrl; }
+    Usages supportedUsages() const override { return NO_USAGE; }
     QSemaphore release;
 
 protected:
     void doLoad() override { release.acquire(); }
+    void doUnload() override {}
 
 private:
     QReadWriteLock lock_;
@@ -251,7 +256,7 @@ TEST_F(MeshImportTest, ReimportIsRefusedWhileBusyAndTheLockWaitsForARunningOne)
     setTintorBusy(world_, false);
 
     Owner<BlockingResource> blocker(new BlockingResource);
-    blocker->loadAsync();
+    blocker->requestLoad();
     ASSERT_TRUE(reload(QStringLiteral("mesh/box.obj"), false, &status));
     bool boxShown = false;
     bool stillOpenAfterClose = false;
@@ -344,7 +349,7 @@ TEST_P(MeshImportFormatTest, ProjectFromTheFormatReopensWithTheSameScene)
     ASSERT_GT(created.meshes, 0u);
     ASSERT_FALSE(created.firstUvs.empty());
     const auto diffuseTextures = [this] {
-        QReadLocker locker(scene()->resourceLock());
+        QReadLocker locker(scene()->contentLock());
         unsigned count = 0;
         for (unsigned m = 0; m < scene()->scene()->mNumMaterials; ++m)
             count += scene()->scene()->mMaterials[m]->GetTextureCount(aiTextureType_DIFFUSE)

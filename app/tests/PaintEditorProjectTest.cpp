@@ -12,7 +12,7 @@
 #include "kxapplicationstate/KxPaintProject.h"
 #include "kxapplicationstate/ProjectEditionState.h"
 #include "meshimport/tests/MeshFixtures.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/src/editor/PaintEditor.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"
@@ -122,7 +122,7 @@ protected:
     {
         std::vector<std::pair<std::uint64_t, std::string>> materials;
         ResourceScene* scene = meshImport_->sceneDocument()->scene();
-        QReadLocker lock(scene->resourceLock());
+        QReadLocker lock(scene->contentLock());
         const aiScene* imported = scene->scene();
         for (unsigned i = 0; imported != nullptr && i < imported->mNumMaterials; ++i) {
             std::uint64_t uid = 0;
@@ -139,7 +139,7 @@ protected:
             core_->project()->resourceContext(), name, {}, 0);
         for (AbstractResource* resource : found) {
             if (auto* image = qobject_cast<ResourceImage*>(resource); image != nullptr && image->name() == name) {
-                QWriteLocker lock(image->resourceLock());
+                QWriteLocker lock(image->contentLock());
                 image->load();
                 return image->image();
             }

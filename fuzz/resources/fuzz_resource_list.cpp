@@ -1,6 +1,6 @@
 // A project file's table of embedded resources ("resources.toc") may have been
 // written by another tool or damaged on disk: arbitrary bytes as that table.
-#include "paintdata/preset/ResourceList.h"
+#include "paintdata/resource/ResourceList.h"
 
 #include <QBuffer>
 

@@ -2,46 +2,15 @@
 
 #include "kxapplicationstate/ArchiveEntryHelpers.h"
 #include "paintdata/archive/AbstractArchive.h"
-#include "paintdata/preset/DataPreset.h"
-#include "paintdata/preset/ResourceList.h"
-#include "resources/PresetResourceFactory.h"
-#include "resources/TypedResourceLookup.h"
-#include "resources/image/ResourceImage.h"
+#include "paintdata/resource/ResourceKinds.h"
+#include "paintdata/resource/ResourceList.h"
+#include "zdkqt/DebugStreams.h"
 
 namespace Zdk {
 
 namespace {
 
 const QString kTocEntry = QStringLiteral("resources.toc");
-
-template<class T>
-void createOwnersOfType(const QSet<QString>& urls, ResourceContext* context, std::vector<Owner<AbstractResource>>& out)
-{
-    AbstractArchive* archive = context ? context->archive() : nullptr;
-    if (!archive)
-        return;
-    for (const QString& text : urls) {
-        // The table comes from a file: a URL must name resources/<version>
-        // inside this archive and nothing outside it.
-        if (!isTocUrlInsideArchive(text, *archive)) {
-            dbgWarning(QStringLiteral("Project")) << "skipping resource outside of the project:" << text;
-            continue;
-        }
-        const QUrl url(text);
-        if (findResourceByUrl<T>(FileUrl(url, context), 0))
-            continue;
-        if (Owner<T> owner = createOwnerFromStorage<T>(url, context))
-            out.push_back(Owner<AbstractResource>(std::move(owner)));
-    }
-}
-
-using OwnersOfType = void (*)(const QSet<QString>&, ResourceContext*, std::vector<Owner<AbstractResource>>&);
-
-template<class T>
-std::pair<QString, OwnersOfType> embeddable()
-{
-    return {QString::fromLatin1(T::staticMetaObject.className()), &createOwnersOfType<T>};
-}
 
 } // namespace
 
@@ -122,19 +91,10 @@ void saveResourceListEntry(const ResourceList& list, AbstractArchive* archive)
 
 std::vector<Owner<AbstractResource>> createResourceOwners(const ResourceList& list)
 {
-    // The kinds of this program that a project embeds; the table of contents
-    // may also name kinds of other editions, which are left alone.
-    static const std::pair<QString, OwnersOfType> kinds[] = {
-        embeddable<ResourceImage>(),
-        embeddable<ResourcePreset>(),
-    };
-    std::vector<Owner<AbstractResource>> owners;
-    for (auto it = list.entries().cbegin(); it != list.entries().cend(); ++it) {
-        for (const auto& [className, create] : kinds) {
-            if (className == it.key())
-                create(it.value(), list.context(), owners);
-        }
-    }
+    QStringList refused;
+    std::vector<Owner<AbstractResource>> owners = createListedResources(list, &refused);
+    for (const QString& text : refused)
+        dbgWarning(QStringLiteral("Project")) << "skipping resource outside of the project:" << text;
     return owners;
 }
 

@@ -5,9 +5,9 @@
 // document keeps their table, "resources.toc", and recreates them at open.
 
 #include "kxapplicationstate/IProjectDocument.h"
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/ResourceContext.h"
-#include "paintdata/preset/ResourceList.h"
+#include "paintdata/resource/AbstractResource.h"
+#include "paintdata/resource/ResourceContext.h"
+#include "paintdata/resource/ResourceList.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -52,9 +52,9 @@ private:
 // when the entry cannot be created.
 void saveResourceListEntry(const ResourceList& list, AbstractArchive* archive);
 
-// The owners of the listed resources of the kinds a project can embed that
-// are not registered yet; entries of other kinds, entries whose URL would
-// leave the archive, and resources that fail to initialise are skipped.
+// The owners of the listed resources of the registered kinds that are not
+// registered yet; entries of other kinds, entries whose URL would leave the
+// archive, and resources that fail to initialise are skipped.
 std::vector<Owner<AbstractResource>> createResourceOwners(const ResourceList& list);
 
 } // namespace Zdk

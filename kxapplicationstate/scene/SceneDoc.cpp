@@ -46,7 +46,7 @@ void SceneDoc::save(AbstractArchive*, AbstractArchive* target)
 {
     if (!scene_ || target == nullptr)
         return;
-    QWriteLocker locker(scene_->resourceLock());
+    QWriteLocker locker(scene_->contentLock());
     // A full save may come before anyone asked for the stored scene.
     if (!scene_->isLoaded())
         scene_->load();

@@ -2,7 +2,7 @@
 // The project document that stores the project's 3D scene, the imported mesh,
 // as "paint/scene.assbin" in the project archive.
 #include "kxapplicationstate/IProjectDocument.h"
-#include "paintdata/preset/ResourceOwner.h"
+#include "paintdata/resource/Owner.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@ std::optional<UsdImportSettings> usdImportSettingsOf(const ResourceScene* scene)
     using namespace SceneMetaData;
     if (scene == nullptr)
         return std::nullopt;
-    for (const QString& key : {kUsdImportScopeName, kUsdImportVariants, kUsdImportTime, kUsdImportSubdivisionLevel})
+    for (const ResourceMetaData::Key& key : {kUsdImportScopeName, kUsdImportVariants, kUsdImportTime, kUsdImportSubdivisionLevel})
         if (!scene->hasMetaData(key))
             return std::nullopt;
     UsdImportSettings settings;
@@ -61,7 +61,7 @@ void keepNormalizationOf(ResourceScene* previous, ResourceScene* replacement)
         const QVariant storedCenter = previous->metaData(kPreNormalizationCenter);
         center = storedCenter.canConvert<QVector3D>() ? storedCenter.value<QVector3D>() : QVector3D();
         radius = previous->metaData(kPreNormalizationRadius, 0.0f).toFloat();
-        QReadLocker locker(previous->resourceLock());
+        QReadLocker locker(previous->contentLock());
         if (previous->isLoaded()) {
             boundsCenter = previous->boundingBoxCenter();
             boundsRadius = previous->boundingBoxRadius();

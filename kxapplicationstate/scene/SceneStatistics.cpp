@@ -17,7 +17,7 @@ namespace Zdk {
 
 std::optional<SceneStatistics> sceneStatistics(ResourceScene& scene)
 {
-    QReadLocker locker(scene.resourceLock());
+    QReadLocker locker(scene.contentLock());
     const aiScene* data = scene.scene();
     if (!scene.isLoaded() || data == nullptr)
         return std::nullopt;

@@ -3,7 +3,7 @@
 // (mattraengine/) until they register as resources: the description of the
 // graph a URL names, as far as colour decisions read it. The engine installs
 // the lookup; without one no graph is known.
-#include "paintdata/preset/FileUrl.h"
+#include "paintdata/resource/FileUrl.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,9 +8,10 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
-#include "paintdata/preset/ResourceList.h"
-#include "paintdata/preset/ResourcesManager_.h"
-#include "resources/ResourceOrphanage.h"
+#include "paintdata/resource/ResourceList.h"
+#include "paintdata/resource/ResourcesManager_.h"
+#include "paintdata/resource/ResourceOrphanage.h"
+#include "resources/ResourceKindRegistration.h"
 #include "resources/image/ResourceImage.h"
 #include "testing/ImageBytes.h"
 
@@ -61,6 +62,7 @@ class ResourcesDocTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        registerResourceKinds();
         ASSERT_TRUE(project->registerArchive());
         context = ResourcesManager_::instance().createContext(QStringLiteral("doctest"), project.get(), 1, nullptr);
         red = ResourceImage::versionOfContent(pngBytes(Qt::red));

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string_view>
 
-class ResourceContext;
-
 namespace Zdk {
+
+class ResourceContext;
 
 class BaseListener;
 class DataContextPrivate;

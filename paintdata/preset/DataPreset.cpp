@@ -9,12 +9,14 @@
 #include "paintdata/archive/SubArchive.h"
 #include "paintdata/model/DataContext.h"
 #include "paintdata/model/HashVisitor.h"
-#include "paintdata/preset/ClearResourcesMetadata.h"
 #include "paintdata/preset/PresetDataCache.h"
-#include "paintdata/preset/ResourceErrors.h"
-#include "paintdata/preset/ResourceList.h"
-#include "paintdata/preset/ResourceUrlConverter.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ClearResourcesMetadata.h"
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourceKinds.h"
+#include "paintdata/resource/ResourceList.h"
+#include "paintdata/resource/ResourceLocker.h"
+#include "paintdata/resource/ResourceUrlConverter.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/QIODeviceStream.h"
 
@@ -50,6 +52,7 @@ struct DataPreset::Private
     std::atomic<bool> upgraded{false};
     std::int64_t memoryUsage = 0;
     std::unique_ptr<PresetDataCache> cache;
+    mutable std::unique_ptr<ResourceMetaData> metaData;
     Origin origin = Origin::Archive;
 };
 
@@ -63,7 +66,7 @@ QByteArray DataPreset::newUuid()
     for (;;) {
         const QByteArray text = QUuid::createUuid().toByteArray();
         const QByteArray uuid = text.mid(1, text.size() - 2);
-        if (!ResourcesManager_::instance().hasContextNamed(QString::fromLatin1(uuid), true))
+        if (!ResourcesManager_::instance().hasContext(QString::fromLatin1(uuid), true))
             return uuid;
     }
 }
@@ -88,28 +91,6 @@ std::unique_ptr<AbstractArchive> openPresetArchive(const QUrl& url, ArchiveAcces
     if (!archive->registerArchive())
         return nullptr;
     return archive;
-}
-
-bool isTocUrlInsideArchive(const QString& text, const AbstractArchive& archive)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || !url.isRelative() || !url.authority().isEmpty() || text.startsWith(QLatin1String("//")))
-        return false;
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
-        return false;
-    for (const QString& segment : path.split(QLatin1Char('/'))) {
-        if (segment == QLatin1String("..") || segment == QLatin1String("."))
-            return false;
-    }
-    // The resource's data are stored under "resources/<version>" of the archive.
-    static const QRegularExpression versionText(QStringLiteral("^[A-Za-z0-9_.\\-]+$"));
-    const QString version = QUrlQuery(url).queryItemValue(QStringLiteral("version"), QUrl::FullyDecoded);
-    if (!versionText.match(version).hasMatch() || version == QLatin1String(".") || version == QLatin1String(".."))
-        return false;
-    const std::optional<QUrl> stored =
-        withoutDotSegments(joinUrl(archive.url(), QUrl(QStringLiteral("resources/") + version)));
-    return stored && archive.url().isParentOf(*stored);
 }
 
 DataPreset::DataPreset(const QString& name, const Creator& creator, ResourceContext* parent)
@@ -190,9 +171,21 @@ const std::vector<Owner<AbstractResource>>& DataPreset::embeddedResources() cons
     return d->embedded;
 }
 
-QReadWriteLock* DataPreset::resourceLock()
+QReadWriteLock* DataPreset::contentLock()
 {
     return &d->lock;
+}
+
+ResourceMetaData* DataPreset::metaDataBlock() const
+{
+    if (!d->metaData)
+        d->metaData = ResourceMetaData::create(version());
+    return d->metaData.get();
+}
+
+void DataPreset::fillKindMetaData(const Object& root)
+{
+    fillMetaData([this](const ResourceMetaData::Key& key, const QVariant& value) { setMetaData(key, value); }, root);
 }
 
 std::int64_t DataPreset::memoryUsage() const
@@ -200,9 +193,10 @@ std::int64_t DataPreset::memoryUsage() const
     return d->memoryUsage;
 }
 
-QStringList DataPreset::fileFormat() const
+void DataPreset::fileFormat(QString& suffix, QString& format) const
 {
-    return {fileExtension(), QString()};
+    suffix = fileExtension();
+    format.clear();
 }
 
 bool DataPreset::doInitialize()
@@ -238,7 +232,7 @@ bool DataPreset::doInitialize()
         setVersion(versionText(d->storage.get(), root));
     initializeFromRoot(root);
     if (d->origin == Origin::Creator || clearResourcesMetadataRequested())
-        fillMetaData([this](const QString& key, const QVariant& value) { setMetaData(key, value); }, root);
+        fillKindMetaData(root);
     return true;
 }
 
@@ -255,7 +249,7 @@ void DataPreset::doLoad()
         QByteArray uuid = text;
         if (text.isEmpty()) {
             uuid = newUuid();
-        } else if (ResourcesManager_::instance().hasContextNamed(QString::fromLatin1(text), true)) {
+        } else if (ResourcesManager_::instance().hasContext(QString::fromLatin1(text), true)) {
             dbgWarning(logChannel) << "UUID collision detected! " << text;
             uuid = newUuid();
         }
@@ -268,7 +262,7 @@ void DataPreset::doLoad()
         reportDataException(Q_FUNC_INFO, error);
     }
 
-    ResourceUrlConverter(ResourceUrlConverter::ToMemory).apply(contentOf(root));
+    ResourceUrlConverter(ResourceUrlConverter::Absolute).applyTo(contentOf(root));
 
     if (!d->resourceContext || !d->storage)
         return;
@@ -282,7 +276,7 @@ void DataPreset::doLoad()
     // naming other places is refused whole rather than trusted in part.
     for (const QSet<QString>& urls : toc.entries()) {
         for (const QString& url : urls) {
-            if (!isTocUrlInsideArchive(url, *d->storage)) {
+            if (!isStoredResourceUrl(url, *d->storage)) {
                 archiveLogError(logChannel, QStringLiteral("Preset %1 lists a resource outside of it: '%2'")
                                                 .arg(name(), url));
                 return;
@@ -294,8 +288,7 @@ void DataPreset::doLoad()
 
 void DataPreset::createEmbeddedResources(const ResourceList& toc, bool asChildren)
 {
-    std::vector<Owner<AbstractResource>> created;
-    toc.createResources(created);
+    std::vector<Owner<AbstractResource>> created = createListedResources(toc);
     for (Owner<AbstractResource>& resource : created) {
         if (asChildren)
             resource->setParent(this);
@@ -306,7 +299,7 @@ void DataPreset::createEmbeddedResources(const ResourceList& toc, bool asChildre
 void DataPreset::doUnload()
 {
     for (const Owner<AbstractResource>& resource : d->embedded) {
-        ResourceLocker locker(resource.get());
+        ResourceLocker locker(ResourceLocker::WriteAndLoad{}, resource.get(), true, -1);
         if (locker.isLocked())
             resource->unload();
     }
@@ -329,10 +322,10 @@ bool DataPreset::isSourceWritable() const
     return d->storage->isWritable(d->storage->url());
 }
 
-void DataPreset::propagateToChildren(const QList<QRegularExpression>& keys)
+void DataPreset::saveChildrenMetaData(const QList<QRegularExpression>& keys)
 {
     for (const Owner<AbstractResource>& resource : d->embedded)
-        resource->writeMetaData(keys);
+        resource->saveMetaData(keys);
 }
 
 // ---- saving, relocation and content
@@ -351,7 +344,7 @@ QByteArray DataPreset::toBytes(AbstractArchive* archive, const Object& root,
     }
     std::unique_ptr<DataContext> copy = root.cloneToNewContext(0);
     const Object copyRoot = copy->root();
-    ResourceUrlConverter(ResourceUrlConverter::ToRelative).apply(copyRoot.getObject(contentMember));
+    ResourceUrlConverter(ResourceUrlConverter::MovedRelative).applyTo(copyRoot.getObject(contentMember));
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -368,7 +361,7 @@ std::uint64_t DataPreset::hashContent(const Object& object, const char* contentM
     try {
         DataContext context(object.context() ? object.context()->resourceContext() : nullptr);
         const Object copy = object.getObject(contentMember).clone(&context, 0);
-        ResourceUrlConverter(ResourceUrlConverter::ToRelative).apply(copy);
+        ResourceUrlConverter(ResourceUrlConverter::MovedRelative).applyTo(copy);
         return hashObject(copy, {QStringLiteral("*/uid")}, QRegExp::Wildcard);
     } catch (const DataException& error) {
         reportDataException(Q_FUNC_INFO, error);
@@ -390,14 +383,14 @@ bool DataPreset::openStorage(const FileUrl& destination)
     return d->storage->isWritable(d->storage->url());
 }
 
-void DataPreset::closeStorage()
+void DataPreset::closeStorage(const FileUrl&)
 {
     if (d->storage)
         d->storage->setAccessMode(ArchiveAccessMode::ReadOnly);
     d->saveTarget.reset();
 }
 
-void DataPreset::saveTo(const FileUrl&, int)
+void DataPreset::saveTo(const FileUrl&, const QString&)
 {
     AbstractArchive* archive = d->saveTarget ? d->saveTarget.get() : d->storage.get();
     if (!archive)
@@ -411,10 +404,10 @@ void DataPreset::saveTo(const FileUrl&, int)
     std::unique_ptr<DataContext> copy = root.cloneToNewContext(0);
     const Object copyRoot = copy->root();
     ResourceList toc(d->resourceContext);
-    ResourceUrlConverter toStored(ResourceUrlConverter::ToRelative);
+    ResourceUrlConverter toStored(ResourceUrlConverter::MovedRelative);
     toStored.setArchive(archive);
-    toStored.setToc(&toc);
-    toStored.apply(contentOf(copyRoot));
+    toStored.setResourceList(&toc);
+    toStored.applyTo(contentOf(copyRoot));
 
     if (!toc.isEmpty()) {
         ArchiveDevice device(archive, QUrl(QString::fromLatin1(presetTocEntry)), QIODevice::WriteOnly);
@@ -435,13 +428,13 @@ void DataPreset::saveTo(const FileUrl&, int)
 
     if (archive == d->storage.get()) {
         d->upgraded.store(false);
-        ResourceUrlConverter(ResourceUrlConverter::ToMemory).apply(contentOf(copyRoot));
+        ResourceUrlConverter(ResourceUrlConverter::Absolute).applyTo(contentOf(copyRoot));
         d->dataContext = std::move(copy);
         d->dataContext->setResourceContext(d->resourceContext);
         createEmbeddedResources(toc, false);
         for (const Owner<AbstractResource>& resource : d->embedded) {
-            if (toc.contains(*resource))
-                resource->relocateInto(d->storage.get());
+            if (toc.contains(resource.get()))
+                resource->relocateToArchive(d->storage.get());
         }
     }
 }
@@ -465,17 +458,17 @@ void DataPreset::relocate(const FileUrl& url)
     }
 
     ResourceList toc(d->resourceContext);
-    ResourceUrlConverter toAbsolute(ResourceUrlConverter::ToAbsolute);
-    toAbsolute.setToc(&toc);
-    toAbsolute.apply(contentOf(root));
+    ResourceUrlConverter toAbsolute(ResourceUrlConverter::MovedAbsolute);
+    toAbsolute.setResourceList(&toc);
+    toAbsolute.applyTo(contentOf(root));
     for (const Owner<AbstractResource>& resource : d->embedded) {
-        if (!toc.contains(*resource))
+        if (!toc.contains(resource.get()))
             throw relocate_resource_error("can't relocate data preset with outdated resources");
     }
     std::unique_ptr<AbstractArchive> archive = openPresetArchive(target, ArchiveAccessMode::ReadOnly);
     d->resourceContext->setArchive(archive.get());
     for (const Owner<AbstractResource>& resource : d->embedded)
-        resource->relocateInto(archive.get());
+        resource->relocateToArchive(archive.get());
     createEmbeddedResources(toc, false);
     d->storage = std::move(archive);
 }
@@ -504,7 +497,7 @@ void DataPreset::setContent(const Object& content)
         prepareContent(copy);
         root.setObject(contentMemberName(), copy);
         setVersion(versionText(nullptr, root));
-        fillMetaData([this](const QString& key, const QVariant& value) { setMetaData(key, value); }, root);
+        fillKindMetaData(root);
         ResourcesManager_::instance().notifyResourceUpdated(this);
     } catch (const DataException& error) {
         reportDataException(Q_FUNC_INFO, error);

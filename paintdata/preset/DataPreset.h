@@ -8,10 +8,10 @@
 
 #include "paintdata/archive/ArchiveAccessMode.h"
 #include "paintdata/preset/DataPresetInterface.h"
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/FileUrl.h"
-#include "paintdata/preset/ResourceContext.h"
-#include "paintdata/preset/ResourceList.h"
+#include "paintdata/resource/AbstractResource.h"
+#include "paintdata/resource/FileUrl.h"
+#include "paintdata/resource/ResourceContext.h"
+#include "paintdata/resource/ResourceList.h"
 
 #include <atomic>
 #include <memory>
@@ -57,11 +57,17 @@ public:
     void saveToUrl(const QList<QRegularExpression>& keys, const QUrl& url);
     void saveToUrl(const QUrl& url) { saveToUrl({}, url); }
 
-    QReadWriteLock* resourceLock() override;
+    QReadWriteLock* contentLock() override;
     std::int64_t memoryUsage() const override;
-    QStringList fileFormat() const override;
+    void fileFormat(QString& suffix, QString& format) const override;
+    ResourceMetaData* metaDataBlock() const override;
     FileUrl sourceUrl(const FileUrl& overrideUrl) const override;
     bool isSourceWritable() const override;
+    bool openStorage(const FileUrl& destination) override;
+    void closeStorage(const FileUrl& destination) override;
+    void saveTo(const FileUrl& destination, const QString& format) override;
+    void relocate(const FileUrl& url) override;
+    void saveChildrenMetaData(const QList<QRegularExpression>& keys) override;
 
 protected:
     virtual void prepareInstance(const Object& instance) = 0;
@@ -70,17 +76,13 @@ protected:
     bool doInitialize() override;
     void doLoad() override;
     void doUnload() override;
-    bool openStorage(const FileUrl& destination) override;
-    void closeStorage() override;
-    void saveTo(const FileUrl& destination, int options) override;
-    void relocate(const FileUrl& url) override;
-    void propagateToChildren(const QList<QRegularExpression>& keys) override;
 
 private:
     struct Private;
     PresetCodec codec() const;
     Object contentOf(const Object& root) const;
     void createEmbeddedResources(const ResourceList& toc, bool asChildren);
+    void fillKindMetaData(const Object& root);
 
     std::unique_ptr<Private> d;
 };
@@ -89,9 +91,5 @@ private:
 // archive) that holds it, else an HDF5 file of its own; null when it does
 // not open or register.
 std::unique_ptr<AbstractArchive> openPresetArchive(const QUrl& url, ArchiveAccessMode mode);
-
-// Whether a URL listed in a preset's table of contents names a resource
-// stored inside that preset's archive.
-bool isTocUrlInsideArchive(const QString& text, const AbstractArchive& archive);
 
 } // namespace Zdk

@@ -4,6 +4,7 @@
 // the few decisions that differ between kinds.
 
 #include "paintdata/preset/PresetEntries.h"
+#include "paintdata/resource/ResourceMetaData.h"
 
 #include <functional>
 
@@ -12,7 +13,7 @@ namespace Zdk {
 class DataPresetInterface
 {
 public:
-    using MetaDataSetter = std::function<void(const QString& key, const QVariant& value)>;
+    using MetaDataSetter = std::function<void(const ResourceMetaData::Key& key, const QVariant& value)>;
 
     virtual ~DataPresetInterface() = default;
 

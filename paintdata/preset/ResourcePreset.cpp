@@ -6,6 +6,9 @@ namespace Zdk {
 
 namespace {
 
+// The kind of tool the preset is for, as the shelf filters tool presets.
+const ResourceMetaData::Key toolPresetTypeKey(QStringLiteral("ToolPresetType"), ResourceMetaData::Versioned);
+
 std::uint32_t toolType(const Object& root)
 {
     const Primitive type = root.getPrimitive("type");
@@ -37,7 +40,7 @@ void ResourcePreset::prepareContent(const Object&)
 
 void ResourcePreset::fillMetaData(const MetaDataSetter& setter, const Object& root)
 {
-    setter(QStringLiteral("ToolPresetType"), toolType(root));
+    setter(toolPresetTypeKey, toolType(root));
 }
 
 void ResourcePreset::prepareInstance(const Object&)

@@ -27,6 +27,7 @@ public:
     // The root's "type" as read at initialisation (1, 2 or 4; 0 before).
     std::uint32_t presetType() const { return m_type; }
 
+    Usages supportedUsages() const override { return PRESET_TOOL; }
     bool isValid(const Object& content, const Object& root) const override;
     void prepareContent(const Object& content) override;
     void fillMetaData(const MetaDataSetter& setter, const Object& root) override;

@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-// The resource system's context, declared where the data context declares it.
-class ResourceContext;
-
 namespace Zdk {
+
+class ResourceContext;
 
 class AbstractArchive;
 

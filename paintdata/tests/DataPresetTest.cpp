@@ -12,7 +12,8 @@
 #include "paintdata/model/DataContext.h"
 #include "paintdata/preset/DataToolPreset.h"
 #include "paintdata/preset/PresetDataCache.h"
-#include "paintdata/preset/ResourceList.h"
+#include "paintdata/resource/ResourceKinds.h"
+#include "paintdata/resource/ResourceList.h"
 #include "paintdata/preset/ResourcePreset.h"
 #include "paintdata/serializer/DataToolsLibrarySerializer.h"
 
@@ -26,6 +27,14 @@ using namespace Zdk::PaintData::Testing;
 using Zdk::ArchiveTesting::MessageCapture;
 
 namespace {
+
+// Loads under the write lock, as the resource system does.
+bool loadedNow(AbstractResource& resource)
+{
+    QWriteLocker locker(resource.contentLock());
+    resource.load();
+    return resource.isLoaded();
+}
 
 class DataPresetTest : public GlobalRegistryTest
 {
@@ -109,10 +118,10 @@ public:
     using ResourcePreset::ResourcePreset;
     void saveInto(const QUrl& url)
     {
-        QWriteLocker locker(resourceLock());
+        QWriteLocker locker(contentLock());
         ASSERT_TRUE(openStorage(FileUrl(url, nullptr)));
-        saveTo(FileUrl(url, nullptr), 0);
-        closeStorage();
+        saveTo(FileUrl(url, nullptr), QString());
+        closeStorage(FileUrl(url, nullptr));
     }
 };
 
@@ -217,11 +226,11 @@ TEST_F(DataPresetTest, NewPresetSavesIntoMemoryAndLoadsBackEqual)
 {
     TestToolPreset preset(QStringLiteral("Eraser"), eraserTagged(3), nullptr);
     ASSERT_TRUE(preset.initialize());
-    ASSERT_TRUE(preset.load());
+    ASSERT_TRUE(loadedNow(preset));
     EXPECT_EQ(preset.memoryUsage(), 100);
     EXPECT_TRUE(preset.version().endsWith(".wmpr"));
     EXPECT_EQ(preset.version().size(), 45);
-    EXPECT_EQ(preset.metaData(QStringLiteral("ToolPresetType")).toUInt(), 2u);
+    EXPECT_EQ(preset.metaData(ResourceMetaData::Key(QStringLiteral("ToolPresetType"), ResourceMetaData::Versioned)).toUInt(), 2u);
     const Object root = preset.rootData();
     EXPECT_EQ(root.getPrimitive("uuid").asString().size(), 36u);
 
@@ -233,7 +242,7 @@ TEST_F(DataPresetTest, NewPresetSavesIntoMemoryAndLoadsBackEqual)
     MessageCapture messages;
     ResourcePreset loaded(QStringLiteral("Eraser"), QUrl(QStringLiteral("memory:/lib/eraser.wmpr")), nullptr, "v1");
     ASSERT_TRUE(loaded.initialize());
-    ASSERT_TRUE(loaded.load());
+    ASSERT_TRUE(loadedNow(loaded));
     EXPECT_EQ(loaded.version(), QByteArray("v1"));
     EXPECT_FALSE(loaded.wasUpgraded());
     EXPECT_EQ(loaded.presetType(), 2u);
@@ -255,13 +264,13 @@ TEST_F(DataPresetTest, NewPresetSavesIntoAnHdf5FileAndLoadsBackEqual)
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("eraser.wmpr")));
     {
         ResourcePreset preset(QStringLiteral("Eraser"), eraserTagged(3), nullptr);
-        ASSERT_TRUE(preset.initialize() && preset.load());
+        ASSERT_TRUE(preset.initialize() && loadedNow(preset));
         preset.saveToUrl(url);
         EXPECT_EQ(preset.storageUrl(), url) << "a saved preset moves to its file";
         EXPECT_EQ(preset.sourceUrl({}).toUrl().toString(), url.toString() + QStringLiteral("/preset.bin"));
 
         ResourcePreset loaded(QStringLiteral("Eraser"), url, nullptr, DataPreset::versionMarker());
-        ASSERT_TRUE(loaded.initialize() && loaded.load());
+        ASSERT_TRUE(loaded.initialize() && loadedNow(loaded));
         EXPECT_EQ(DataPreset::hashContent(loaded.rootData(), "preset"), DataPreset::hashContent(preset.rootData(), "preset"));
         EXPECT_EQ(loaded.version().size(), 45) << "computed from the stored preset.bin";
     }
@@ -291,10 +300,11 @@ TEST_F(DataPresetTest, DamagedPresetFilesFailToInitialiseWithAClearError)
 TEST_F(DataPresetTest, HostileTableOfContentsIsRefused)
 {
     QList<QUrl> created;
-    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), [&created](const FileUrl& url, ResourceContext*) {
-        created.append(url.toUrl());
-        return Owner<AbstractResource>();
-    });
+    registerResourceKind(QStringLiteral("Zdk::ResourceImage"),
+                         [&created](const QString&, const QUrl& entry, ResourceContext*, const QByteArray&) {
+                             created.append(entry);
+                             return Owner<AbstractResource>();
+                         });
 
     const auto loadWithToc = [&](const QString& listed) {
         put(*memory, "toc.wmpr/preset.bin", storedPreset(3));
@@ -303,24 +313,26 @@ TEST_F(DataPresetTest, HostileTableOfContentsIsRefused)
             QDataStream stream(&toc, QIODevice::WriteOnly);
             QMap<QString, QSet<QString>> entries;
             entries[QStringLiteral("Zdk::ResourceImage")] = {listed};
-            entries[QStringLiteral("Zdk::Unknown")] = {QStringLiteral("/x?version=abc")};
+            entries[QStringLiteral("Zdk::Unknown")] = {QStringLiteral("/x?version=89abcdef0123456789abcdef0123456789abcdef")};
             stream << entries;
         }
         put(*memory, "toc.wmpr/resources.toc", toc);
         created.clear();
         ResourcePreset preset(QStringLiteral("Toc"), QUrl(QStringLiteral("memory:/lib/toc.wmpr")), nullptr, "v");
         EXPECT_TRUE(preset.initialize());
-        EXPECT_TRUE(preset.load()) << "the preset's own data still load";
+        EXPECT_TRUE(loadedNow(preset)) << "the preset's own data still load";
         return !created.isEmpty();
     };
 
-    EXPECT_TRUE(loadWithToc(QStringLiteral("/wood?version=0123abcd.png")));
+    EXPECT_TRUE(loadWithToc(QStringLiteral("/wood?version=0123456789abcdef0123456789abcdef01234567.image")));
 
     const char* hostile[] = {
         "../wood?version=abc",          "/a/../../wood?version=abc",       "resource://other/wood?version=abc",
         "file:///etc/passwd?version=a", "//elsewhere/wood?version=abc",    "/wood?version=../../../etc",
         "/wood?version=%2e%2e",         "/wood",                           "/wood?version=a/b",
         "/wood?version=a%2Fb",          "/%2e%2e/wood?version=abc",
+        // Only the digest forms the program writes may name an entry.
+        "/wood?version=0123abcd.png",   "/wood?version=ABCDEF0123456789ABCDEF0123456789ABCDEF01",
     };
     for (const char* url : hostile) {
         MessageCapture messages;
@@ -331,15 +343,15 @@ TEST_F(DataPresetTest, HostileTableOfContentsIsRefused)
     // A damaged table is read as empty.
     put(*memory, "toc.wmpr/resources.toc", "\xff\xff\xff\xff damaged");
     ResourcePreset damaged(QStringLiteral("Toc"), QUrl(QStringLiteral("memory:/lib/toc.wmpr")), nullptr, "v");
-    EXPECT_TRUE(damaged.initialize() && damaged.load());
+    EXPECT_TRUE(damaged.initialize() && loadedNow(damaged));
     EXPECT_TRUE(damaged.embeddedResources().empty());
-    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), nullptr);
+    registerResourceKind(QStringLiteral("Zdk::ResourceImage"), nullptr);
 }
 
 TEST_F(DataPresetTest, SetContentReplacesTheToolAndUpdatesTheVersion)
 {
     ResourcePreset preset(QStringLiteral("Eraser"), eraserTagged(3), nullptr);
-    ASSERT_TRUE(preset.initialize() && preset.load());
+    ASSERT_TRUE(preset.initialize() && loadedNow(preset));
     const QByteArray version = preset.version();
     DataContext other;
     Object paint = other.createObject("DataActionPaint");

@@ -37,8 +37,8 @@ public:
     explicit FakeServices(AbstractArchive* archive) : m_archive(archive) { setUpgradeResourceServices(this); }
     ~FakeServices() override { setUpgradeResourceServices(nullptr); }
 
-    AbstractArchive* archiveOf(::ResourceContext*) const override { return m_archive; }
-    UpgradeResourceHandle createImageResource(const QUrl& url, ::ResourceContext*) override
+    AbstractArchive* archiveOf(Zdk::ResourceContext*) const override { return m_archive; }
+    UpgradeResourceHandle createImageResource(const QUrl& url, Zdk::ResourceContext*) override
     {
         if (!initialises)
             return nullptr;
@@ -63,10 +63,10 @@ private:
 };
 
 // Any non-null pointer stands for the resource context: the fake services ignore it.
-::ResourceContext* someResourceContext()
+Zdk::ResourceContext* someResourceContext()
 {
     static int context = 0;
-    return reinterpret_cast<::ResourceContext*>(&context);
+    return reinterpret_cast<Zdk::ResourceContext*>(&context);
 }
 
 DynamicValue versionZeroDocument()

@@ -5,7 +5,7 @@
 #include "meshimport/AiSceneMaterialTable.h"
 #include "meshimport/tests/MeshFixtures.h"
 #include "meshimport/tests/MeshImportTestSupport.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "painteditor/seams/DocumentReaders.h"
 #include "painteditor/src/materialtextures/ProjectResources.h"
 #include "painteditor/src/paintdocument/MaterialFactory.h"

@@ -2,8 +2,8 @@
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
-#include "paintdata/preset/ResourceErrors.h"
-#include "resources/ResourceDigest.h"
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourceVersion.h"
 #include "zdkqt/DebugStreams.h"
 #include "resources/image/TileSetDescription.h"
 #include "resources/image/TileSetResource.h"
@@ -89,7 +89,7 @@ void writeBytes(const FileUrl& destination, const QByteArray& bytes)
 } // namespace
 
 ResourceImage::ResourceImage(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version)
-    : AbstractResource(name, version), m_url(url)
+    : FromFileResource<ResourceImage>(name, version, url)
 {
     setContext(context);
 }
@@ -143,18 +143,12 @@ QString ResourceImage::typeName()
 
 QByteArray ResourceImage::versionOfContent(const QByteArray& bytes)
 {
-    return contentDigest(bytes) + '.' + typeName().toLatin1();
+    return computeVersion(bytes) + '.' + typeName().toLatin1();
 }
 
 QByteArray ResourceImage::versionOfDevice(QIODevice* device)
 {
-    return fileContentDigest(device) + '.' + typeName().toLatin1();
-}
-
-FileUrl ResourceImage::fileUrl() const
-{
-    QReadLocker locker(&m_fileLock);
-    return FileUrl(m_url, context());
+    return computeVersion(device) + '.' + typeName().toLatin1();
 }
 
 QImage ResourceImage::image() const
@@ -206,17 +200,12 @@ std::int64_t ResourceImage::memoryUsage() const
     return bytes;
 }
 
-QStringList ResourceImage::fileFormat() const
+void ResourceImage::fileFormat(QString& suffix, QString& format) const
 {
     const TileSet set = tileSet();
     const QUrl url = !set.tiles.empty() ? set.tiles.front().second.url.resolvedUrl() : fileUrl().resolvedUrl();
-    const QString suffix = QFileInfo(url.path()).suffix().toLower();
-    return suffix.isEmpty() ? QStringList() : QStringList{suffix};
-}
-
-FileUrl ResourceImage::sourceUrl(const FileUrl& overrideUrl) const
-{
-    return overrideUrl.isNull() ? fileUrl() : overrideUrl;
+    suffix = QFileInfo(url.path()).suffix().toLower();
+    format.clear();
 }
 
 void ResourceImage::relocate(const FileUrl& url)
@@ -227,8 +216,7 @@ void ResourceImage::relocate(const FileUrl& url)
         relocateTileSet(url);
         return;
     }
-    QWriteLocker locker(&m_fileLock);
-    m_url = url.resolvedUrl();
+    setUrl(url.resolvedUrl());
 }
 
 void ResourceImage::relocateTileSet(const FileUrl& url)
@@ -246,9 +234,11 @@ void ResourceImage::relocateTileSet(const FileUrl& url)
             throw relocate_resource_error(archive->entryUrl(stored).toString().toStdString());
         surface.url = FileUrl(archive->entryUrl(stored), nullptr);
     }
-    QWriteLocker locker(&m_fileLock);
-    m_tileSet = std::move(moved);
-    m_url = resolved;
+    {
+        QWriteLocker locker(&m_fileLock);
+        m_tileSet = std::move(moved);
+    }
+    setUrl(resolved);
 }
 
 bool ResourceImage::doInitialize()
@@ -293,7 +283,7 @@ bool ResourceImage::openStorage(const FileUrl& destination)
     return destination.isResolvable();
 }
 
-void ResourceImage::saveTo(const FileUrl& destination, int)
+void ResourceImage::saveTo(const FileUrl& destination, const QString&)
 {
     // The stored copy is the original file byte for byte, so that its
     // version (the digest of those bytes) still names it.

@@ -4,9 +4,8 @@
 // file per tile. The resource knows where its files live and its version;
 // loading decodes them with Qt's image readers.
 
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/FileUrl.h"
-#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/resource/FromFileResource.h"
+#include "paintdata/resource/ResourceContext.h"
 #include "resources/image/TileNaming.h"
 
 #include <QImage>
@@ -22,7 +21,7 @@ class QIODevice;
 
 namespace Zdk {
 
-class ResourceImage : public AbstractResource
+class ResourceImage : public FromFileResource<ResourceImage>
 {
     Q_OBJECT
 
@@ -60,8 +59,6 @@ public:
     // The same version, digesting the device's content to its end.
     static QByteArray versionOfDevice(QIODevice* device);
 
-    // The file of the resource, in its context when relative.
-    FileUrl fileUrl() const;
     // The decoded image once loaded; a null image when the file could not be
     // decoded, and for a tile set, whose pixels are per tile.
     QImage image() const;
@@ -77,18 +74,18 @@ public:
     // or that could not be decoded.
     QImage tileImage(const UvTile& tile) const;
 
-    QReadWriteLock* resourceLock() override { return &m_resourceLock; }
+    QReadWriteLock* contentLock() override { return &m_resourceLock; }
     std::int64_t memoryUsage() const override;
-    QStringList fileFormat() const override;
-    FileUrl sourceUrl(const FileUrl& overrideUrl) const override;
+    void fileFormat(QString& suffix, QString& format) const override;
     void relocate(const FileUrl& url) override;
+    Usages supportedUsages() const override { return MATERIAL | ENVIRONMENT | MASK | TEXTURE | PROCEDURAL | LUT; }
+    bool openStorage(const FileUrl& destination) override;
+    void saveTo(const FileUrl& destination, const QString& format) override;
 
 protected:
     bool doInitialize() override;
     void doLoad() override;
     void doUnload() override;
-    bool openStorage(const FileUrl& destination) override;
-    void saveTo(const FileUrl& destination, int options) override;
 
 private:
     // The tiles to resources/<tile version> of the destination's archive,
@@ -99,8 +96,7 @@ private:
     void relocateTileSet(const FileUrl& url);
 
     QReadWriteLock m_resourceLock;
-    mutable QReadWriteLock m_fileLock; // guards m_url and the tiles' URLs
-    QUrl m_url;
+    mutable QReadWriteLock m_fileLock; // guards the tiles' URLs
     QImage m_image; // a single image's pixels
     std::optional<TileSet> m_tileSet;
     std::vector<QImage> m_tileImages; // in the order of m_tileSet->tiles

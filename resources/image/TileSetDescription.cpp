@@ -2,7 +2,7 @@
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
-#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/resource/ResourceErrors.h"
 #include "zdkqt/DebugStreams.h"
 
 #include <QDataStream>

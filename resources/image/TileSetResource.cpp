@@ -41,7 +41,7 @@ Owner<ResourceImage> createTileSetResource(const TileFileSet& files, ResourceCon
         return {};
     }
     if (!files.files.empty())
-        resource->setMetaData(QStringLiteral("originUrl"), QUrl::fromLocalFile(files.files.front().path));
+        resource->setMetaData(MetaDataKeys::OriginUrl, QUrl::fromLocalFile(files.files.front().path));
     return Owner<ResourceImage>(resource);
 }
 

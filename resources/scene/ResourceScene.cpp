@@ -5,7 +5,7 @@
 #include "meshimport/MaterialKeys.h"
 #include "meshimport/ZdkAssimpIOSystem.h"
 #include "paintdata/archive/AbstractArchive.h"
-#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/resource/ResourceErrors.h"
 #include "resources/scene/SceneFormats.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 #include "zdkqt/DebugStreams.h"
@@ -44,20 +44,6 @@ constexpr float kMaximumScaleRatio = 5.0f;
 
 // What a reopened project needs to re-import its mesh as it was: kept beside
 // the stored scene in the archive's entry meta data.
-const QStringList& storedMetaDataKeys()
-{
-    static const QStringList keys{SceneMetaData::kOriginUrl,
-                                  SceneMetaData::kImportCameras,
-                                  SceneMetaData::kImportTextures,
-                                  SceneMetaData::kPreNormalizationCenter,
-                                  SceneMetaData::kPreNormalizationRadius,
-                                  SceneMetaData::kSplitMaterialsPerUdim,
-                                  SceneMetaData::kUsdImportScopeName,
-                                  SceneMetaData::kUsdImportSubdivisionLevel,
-                                  SceneMetaData::kUsdImportTime,
-                                  SceneMetaData::kUsdImportVariants};
-    return keys;
-}
 
 QMutex& postImportMutex()
 {
@@ -232,6 +218,7 @@ public:
     Bounds bounds;
     bool uidsAssigned = false;
     HelperCancellation cancellation;
+    mutable std::unique_ptr<ResourceMetaData> metaData;
 };
 
 ResourceScene::ResourceScene(const QString& name, const QUrl& fileUrl, ResourceContext* context)
@@ -320,9 +307,23 @@ QString ResourceScene::filesDescription()
     return meshFilesDescription();
 }
 
-QReadWriteLock* ResourceScene::resourceLock()
+QReadWriteLock* ResourceScene::contentLock()
 {
     return &d->contentLock;
+}
+
+ResourceMetaData* ResourceScene::metaDataBlock() const
+{
+    // Read and written on the loading thread and the GUI thread alike.
+    {
+        QReadLocker locker(&d->urlLock);
+        if (d->metaData)
+            return d->metaData.get();
+    }
+    QWriteLocker locker(&d->urlLock);
+    if (!d->metaData)
+        d->metaData = ResourceMetaData::create(version());
+    return d->metaData.get();
 }
 
 std::int64_t ResourceScene::memoryUsage() const
@@ -381,16 +382,8 @@ void ResourceScene::doLoad()
                                    "without area.")
                         .arg(displayedUrl(url)));
 
-    if (d->mode == Cache) {
-        // What the import recorded comes back with the stored scene, unless
-        // the caller already said otherwise.
-        if (AbstractArchive* archive = AbstractArchive::findArchive(url)) {
-            const QVariantMap stored = archive->readMetadata(url);
-            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-                if (storedMetaDataKeys().contains(it.key()) && !metaData(it.key()).isValid())
-                    setMetaData(it.key(), it.value());
-        }
-    }
+    // What an import recorded comes back with a stored scene through the
+    // meta-data block, read from beside it on first use.
     if (fullImport) {
         if (!metaData(SceneMetaData::kImportCameras).toBool())
             deleteAll(scene.mCameras, scene.mNumCameras);
@@ -497,10 +490,10 @@ bool ResourceScene::openStorage(const FileUrl&)
 
 void ResourceScene::writeScene(const FileUrl& destination)
 {
-    saveTo(destination, 0);
+    saveTo(destination, QString());
 }
 
-void ResourceScene::saveTo(const FileUrl& destination, int)
+void ResourceScene::saveTo(const FileUrl& destination, const QString&)
 {
     if (!d->scene)
         throw save_resource_error("can't save null scene");
@@ -527,11 +520,9 @@ void ResourceScene::saveTo(const FileUrl& destination, int)
                                             .arg(QString::fromUtf8(exporter.GetErrorString()));
         throw save_resource_error("fail to save 3D scene");
     }
-    QVariantMap stored;
-    for (const QString& key : storedMetaDataKeys())
-        if (const QVariant value = metaData(key); value.isValid())
-            stored.insert(key, value);
-    archive->writeMetadata(target, stored);
+    // A reopened project needs what the import recorded beside the stored scene.
+    if (ResourceMetaData* block = loadedMetaDataBlock())
+        block->save(FileUrl(target, nullptr), {});
 }
 
 void ResourceScene::relocate(const FileUrl& url)

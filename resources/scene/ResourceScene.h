@@ -3,10 +3,10 @@
 // a mesh file, or of the project's own stored copy of its scene
 // ("paint/scene.assbin"). The rest of the system reads the loaded scene
 // through scene() while it holds the resource's lock.
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/FileUrl.h"
-#include "paintdata/preset/ResourceContext.h"
-#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/resource/AbstractResource.h"
+#include "paintdata/resource/FileUrl.h"
+#include "paintdata/resource/ResourceContext.h"
+#include "paintdata/resource/ResourceErrors.h"
 
 #include <QFileInfo>
 #include <QReadWriteLock>
@@ -96,15 +96,17 @@ public:
     static bool isSupportedFile(const QFileInfo& file);
     static QString filesDescription();
 
-    QReadWriteLock* resourceLock() override;
+    QReadWriteLock* contentLock() override;
     std::int64_t memoryUsage() const override;
     FileUrl sourceUrl(const FileUrl& overrideUrl) const override;
+    ResourceMetaData* metaDataBlock() const override;
+    Usages supportedUsages() const override { return NO_USAGE; }
+    bool openStorage(const FileUrl& destination) override;
+    void saveTo(const FileUrl& destination, const QString& format) override;
 
 protected:
     void doLoad() override;
     void doUnload() override;
-    bool openStorage(const FileUrl& destination) override;
-    void saveTo(const FileUrl& destination, int options) override;
 
 private:
     class Impl;

@@ -3,10 +3,11 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
-#include "paintdata/preset/ResourceList.h"
-#include "paintdata/preset/ResourcesManager_.h"
-#include "resources/EmbeddedResourceCreators.h"
-#include "resources/ResourceDigest.h"
+#include "paintdata/resource/ResourceList.h"
+#include "paintdata/resource/ResourcesManager_.h"
+#include "paintdata/resource/ResourceKinds.h"
+#include "paintdata/resource/ResourceVersion.h"
+#include "resources/ResourceKindRegistration.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
 #include "testing/ImageBytes.h"
@@ -62,10 +63,10 @@ TEST_F(ImageResourceTest, FileImageIsVersionedByItsContentAndDecodes)
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
     EXPECT_EQ(image->version(), digest + ".image");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fileContentDigest(&file), digest);
+    EXPECT_EQ(computeVersion(&file), digest);
     file.close();
     EXPECT_EQ(image->name(), QStringLiteral("red.png"));
-    EXPECT_EQ(image->metaData(QStringLiteral("originUrl")).toUrl(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(image->metaData(MetaDataKeys::OriginUrl).toUrl(), QUrl::fromLocalFile(path));
     image->load();
     EXPECT_EQ(image->image().size(), QSize(4, 2));
     EXPECT_EQ(image->image().pixelColor(0, 0), QColor(Qt::red));
@@ -80,9 +81,11 @@ TEST_F(ImageResourceTest, FileImageIsVersionedByItsContentAndDecodes)
 
 TEST_F(ImageResourceTest, DamagedImageLoadsEmptyWithAReason)
 {
-    const QUrl entry = FileUrl::storageUrl("bad.image");
-    put(*project, entry, "\x89PNG\r\n\x1a\n not really");
-    Owner<ResourceImage> image = ResourceImage::create(QStringLiteral("bad"), project->entryUrl(entry), context, "bad.image");
+    const QByteArray bytes("\x89PNG\r\n\x1a\n not really");
+    const QByteArray version = ResourceImage::versionOfContent(bytes);
+    const QUrl entry = FileUrl::storageUrl(version);
+    put(*project, entry, bytes);
+    Owner<ResourceImage> image = ResourceImage::create(QStringLiteral("bad"), project->entryUrl(entry), context, version);
     ASSERT_TRUE(image);
     image->load();
     EXPECT_TRUE(image->isLoaded());
@@ -109,20 +112,18 @@ TEST_F(ImageResourceTest, StoredImageIsCreatedFromTheContextArchive)
 
 TEST_F(ImageResourceTest, ResourceListsRecreateEmbeddedImagesOnce)
 {
-    installEmbeddedResourceCreators();
+    registerResourceKinds();
     const QByteArray version = ResourceImage::versionOfContent(pngBytes(Qt::green));
     put(*project, FileUrl::storageUrl(version), pngBytes(Qt::green));
     ResourceList list(context);
-    list.insert(QStringLiteral("Zdk::ResourceImage"), QStringLiteral("/green.png?version=") + QString::fromLatin1(version));
+    ResourceImage listed(QStringLiteral("green.png"), QUrl(), context, version);
+    list.add(&listed, ResourceList::AddAny);
 
-    std::vector<Owner<AbstractResource>> created;
-    list.createResources(created);
+    std::vector<Owner<AbstractResource>> created = createListedResources(list);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created.front()->name(), QStringLiteral("green.png"));
-    std::vector<Owner<AbstractResource>> again;
-    list.createResources(again);
-    EXPECT_TRUE(again.empty());
-    ResourceList::setCreator(QStringLiteral("Zdk::ResourceImage"), nullptr);
+    EXPECT_TRUE(qobject_cast<ResourceImage*>(created.front().get()));
+    EXPECT_TRUE(createListedResources(list).empty()) << "a registered version is not created twice";
 }
 
 TEST_F(ImageResourceTest, SupportedFormatsEndWithTheOwnFormat)

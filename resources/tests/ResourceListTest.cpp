@@ -1,7 +1,7 @@
 // The stored list of the resources an archive embeds.
-#include "paintdata/preset/ResourceErrors.h"
-#include "paintdata/preset/ResourceList.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourceList.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/tests/ResourceTestKinds.h"
 
 #include <QBuffer>
@@ -43,7 +43,8 @@ protected:
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         ResourceList list(context);
-        list.insert(QStringLiteral("Stale"), QStringLiteral("/stale"));
+        TextResource stale(QStringLiteral("stale"), QUrl(), context, "1");
+        list.add(&stale, ResourceList::AddAny);
         list.load(&buffer);
         return list;
     }
@@ -65,7 +66,7 @@ TEST_F(ResourceListTest, SavedListLoadsBackEqual)
     EXPECT_EQ(back.entries(), list.entries());
     EXPECT_EQ(back.entries().value(QStringLiteral("Zdk::ResourceTesting::TextResource")),
               QSet<QString>{QStringLiteral("/textures/wood?version=0123.image")});
-    EXPECT_TRUE(back.contains(wood));
+    EXPECT_TRUE(back.contains(&wood));
     EXPECT_EQ(bytesOf(ResourceList(context)), QByteArray(4, '\0'));
 }
 
@@ -82,9 +83,9 @@ TEST_F(ResourceListTest, ProjectModeKeepsOnlyCurrentResourcesOfItsContext)
     EXPECT_TRUE(list.isEmpty());
 
     list.add(&foreign, ResourceList::AddAny);
-    EXPECT_FALSE(list.contains(foreign)) << "filed under the project's URL, not the library's";
+    EXPECT_FALSE(list.contains(&foreign)) << "filed under the project's URL, not the library's";
     TextResource local(QStringLiteral("foreign"), QUrl(), context, "v");
-    EXPECT_TRUE(list.contains(local));
+    EXPECT_TRUE(list.contains(&local));
 }
 
 TEST_F(ResourceListTest, DamagedListLoadsEmptyAndNullDeviceRefusesToSave)
@@ -97,7 +98,9 @@ TEST_F(ResourceListTest, DamagedListLoadsEmptyAndNullDeviceRefusesToSave)
         stream << entries;
     }
     for (const QByteArray& bytes : {valid.left(valid.size() - 3), QByteArray("\xff\xff\xff\x7f garbage"),
-                                    QByteArray("\x00\x00\x00\x01\x00\x00\x00\x10", 8), QByteArray()}) {
+                                    QByteArray("\x00\x00\x00\x01\x00\x00\x00\x10", 8), QByteArray(),
+                                    // A set announcing a billion URLs in twelve bytes.
+                                    QByteArray("\x00\x00\x00\x01\x00\x00\x00\x00\x40\x00\x00\x00", 12)}) {
         EXPECT_TRUE(loaded(bytes, context).isEmpty()) << bytes.toHex().toStdString();
     }
     ResourceList list(context);

@@ -1,12 +1,13 @@
-// Owners and weak references, the registry's lookups by URL, restoring a
-// stored version into the orphanage, and the background loader.
-#include "paintdata/preset/ResourceErrors.h"
-#include "paintdata/preset/ResourcesManager_.h"
+// Owners and weak references, lookups by URL, restoring a stored version
+// into the orphanage, copying stored versions between archives.
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/tests/ResourceTestKinds.h"
 
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
-#include "paintdata/preset/ResourcesLoader.h"
+#include "paintdata/resource/ResourceLocker.h"
+#include "paintdata/resource/ResourceVersion.h"
 #include "paintdata/tests/ArchiveTestSupport.h"
 #include "resources/TypedResourceLookup.h"
 
@@ -49,12 +50,15 @@ protected:
         ResourcesManager_::instance().destroyContext(context);
     }
 
-    void store(MemoryArchive& archive, const QByteArray& version, const QByteArray& text)
+    // Stores the text under its own digest, returns that version.
+    QByteArray store(MemoryArchive& archive, const QByteArray& text)
     {
+        const QByteArray version = computeVersion(text);
         ArchiveDevice device(&archive, FileUrl::storageUrl(version), QIODevice::WriteOnly);
-        ASSERT_TRUE(device.isOpen());
+        EXPECT_TRUE(device.isOpen());
         device->write(text);
         device.close();
+        return version;
     }
 
     Owner<TextResource> text(const QString& name, const QByteArray& version)
@@ -72,10 +76,10 @@ TEST_F(ResourceLookupTest, OwnerRegistersItsResourceAndReleasesItOnce)
     Owner<TextResource> empty(nullptr);
     EXPECT_FALSE(empty);
 
-    Owner<TextResource> owner = text(QStringLiteral("wood"), "v1");
+    Owner<TextResource> owner = text(QStringLiteral("wood"), "1");
     const QPointer<TextResource> pointer = owner.pointer();
     ASSERT_TRUE(owner->isRegistered());
-    EXPECT_EQ(ResourcesManager_::instance().findResources(context, QStringLiteral("/wood"), "v1", 0).size(), 1);
+    EXPECT_EQ(ResourcesManager_::instance().findResources(context, QStringLiteral("/wood"), "1", 0).size(), 1);
 
     Owner<AbstractResource> moved(std::move(owner));
     EXPECT_FALSE(owner);
@@ -90,7 +94,7 @@ TEST_F(ResourceLookupTest, OwnerRegistersItsResourceAndReleasesItOnce)
 TEST_F(ResourceLookupTest, ReleaseWaitsForTheHolderAndLocksOutLaterOnes)
 {
     Owner<TextResource> owner = text(QStringLiteral("held"), "v");
-    const WeakRef<AbstractResource> weak = owner->weakRef();
+    const WeakRef<AbstractResource> weak = owner->selfReference();
     std::atomic<bool> holding{false};
     std::atomic<bool> released{false};
     std::atomic<bool> releasedWhileHeld{false};
@@ -114,7 +118,7 @@ TEST_F(ResourceLookupTest, ResourceDeletedByItsParentLeavesTheRegistryAndIsNotDe
 {
     auto parent = std::make_unique<QObject>();
     Owner<TextResource> owner = text(QStringLiteral("child"), "v");
-    const WeakRef<AbstractResource> weak = owner->weakRef();
+    const WeakRef<AbstractResource> weak = owner->selfReference();
     owner->setParent(parent.get());
     parent.reset();
     EXPECT_TRUE(ResourcesManager_::instance().findResources(context, QStringLiteral("child"), {}, 0).isEmpty());
@@ -161,30 +165,31 @@ TEST_F(ResourceLookupTest, OutdatedResourcesAreFoundOnlyInModeOne)
 
 TEST_F(ResourceLookupTest, UrlsThatCannotBeRestoredGiveNull)
 {
-    store(*projectArchive, "v1", "grain");
+    const QString version = QString::fromLatin1(store(*projectArchive, "grain"));
     const struct
     {
-        const char* url;
+        QString url;
         int mode;
     } cases[] = {
-        {"/wood?version=v1", 0},                 // mode 0 never creates
+        {"/wood?version=" + version, 0},         // mode 0 never creates
         {"/wood", 1},                            // no version
-        {"/wood?version=nowhere", 1},            // a version no archive stores
-        {"resourcealias://project/wood?version=v1", 1},
-        {"/?version=v1", 1},                     // not a valid file URL
+        {"/wood?version=" + QString::fromLatin1(computeVersion("elsewhere")), 1}, // no archive stores it
+        {"/wood?version=../../" + version, 1},   // a version that climbs out of resources/
+        {"resourcealias://project/wood?version=" + version, 1},
+        {"/?version=" + version, 1},             // not a valid file URL
     };
     for (const auto& entry : cases) {
-        const QString text = QString::fromLatin1(entry.url);
+        const QString& text = entry.url;
         const FileUrl url = text.startsWith(QLatin1Char('/')) ? FileUrl(text, context) : FileUrl(text, nullptr);
-        EXPECT_EQ(findResourceByUrl<TextResource>(url, entry.mode), nullptr) << entry.url;
+        EXPECT_EQ(findResourceByUrl<TextResource>(url, entry.mode), nullptr) << text.toStdString();
     }
     EXPECT_EQ(ResourceOrphanage::instance()->count(), 0);
 }
 
 TEST_F(ResourceLookupTest, MissingResourceIsRestoredIntoTheOrphanageOnce)
 {
-    store(*projectArchive, "v1", "grain");
-    const FileUrl url(QStringLiteral("/wood?version=v1"), context);
+    const QByteArray version = store(*projectArchive, "grain");
+    const FileUrl url(QStringLiteral("/wood?version=") + QString::fromLatin1(version), context);
 
     TextResource* restored = findResourceByUrl<TextResource>(url, 1);
     ASSERT_NE(restored, nullptr);
@@ -192,11 +197,13 @@ TEST_F(ResourceLookupTest, MissingResourceIsRestoredIntoTheOrphanageOnce)
     EXPECT_TRUE(restored->isOutdated());
     EXPECT_EQ(restored->context(), orphanage.context());
     EXPECT_EQ(restored->name(), QStringLiteral("wood"));
-    EXPECT_TRUE(orphanage.context()->archive()->containsPath(FileUrl::storageUrl("v1")));
-    EXPECT_EQ(restored->url(), orphanage.context()->archive()->entryUrl(FileUrl::storageUrl("v1")))
+    EXPECT_TRUE(orphanage.context()->archive()->containsPath(FileUrl::storageUrl(version)));
+    EXPECT_EQ(restored->url(), orphanage.context()->archive()->entryUrl(FileUrl::storageUrl(version)))
         << "the restored resource lives on its copy";
-    restored->load();
-    EXPECT_EQ(restored->text(), QByteArray("grain"));
+    {
+        ResourceLocker locker(restored);
+        EXPECT_EQ(restored->text(), QByteArray("grain"));
+    }
 
     EXPECT_EQ(findResourceByUrl<TextResource>(url, 1), restored);
     EXPECT_EQ(orphanage.count(), 1);
@@ -204,7 +211,7 @@ TEST_F(ResourceLookupTest, MissingResourceIsRestoredIntoTheOrphanageOnce)
     // Closing the project empties the orphanage and starts a new context.
     const QString oldName = orphanage.context()->fullName();
     const QPointer<TextResource> pointer(restored);
-    orphanage.clear();
+    orphanage.reset();
     EXPECT_TRUE(pointer.isNull());
     EXPECT_NE(orphanage.context()->fullName(), oldName);
     EXPECT_EQ(orphanage.count(), 0);
@@ -212,75 +219,65 @@ TEST_F(ResourceLookupTest, MissingResourceIsRestoredIntoTheOrphanageOnce)
 
 TEST_F(ResourceLookupTest, FailedInitialisationRestoresNothing)
 {
-    store(*projectArchive, "v1", "grain");
-    EXPECT_EQ(findResourceByUrl<TextResource>(FileUrl(QStringLiteral("/broken?version=v1"), context), 1), nullptr);
+    const QByteArray version = store(*projectArchive, "grain");
+    EXPECT_EQ(findResourceByUrl<TextResource>(
+                  FileUrl(QStringLiteral("/broken?version=") + QString::fromLatin1(version), context), 1),
+              nullptr);
     EXPECT_EQ(ResourceOrphanage::instance()->count(), 0);
 }
 
 TEST_F(ResourceLookupTest, StoringWritesEachVersionOnceAndCopyingKeepsTheUrl)
 {
-    store(*projectArchive, "v1", "grain");
-    Owner<TextResource> wood =
-        TextResource::create(QStringLiteral("wood"), projectArchive->entryUrl(FileUrl::storageUrl("v1")), context, "v1");
+    const QByteArray version = store(*projectArchive, "grain");
+    const QUrl stored = FileUrl::storageUrl(version);
+    Owner<TextResource> wood = TextResource::create(QStringLiteral("wood"), projectArchive->entryUrl(stored), context, version);
     MemoryArchive target(QStringLiteral("target"));
     ASSERT_TRUE(target.registerArchive());
 
     const FileUrl copy = wood->copyToArchive(&target);
-    EXPECT_EQ(copy.toUrl(), target.entryUrl(FileUrl::storageUrl("v1")));
-    EXPECT_EQ(wood->url(), projectArchive->entryUrl(FileUrl::storageUrl("v1")));
-    EXPECT_EQ(target.readAll(FileUrl::storageUrl("v1"))->bytes().size(), 5u);
+    EXPECT_EQ(copy.toUrl(), target.entryUrl(stored));
+    EXPECT_EQ(wood->url(), projectArchive->entryUrl(stored));
+    EXPECT_EQ(target.readAll(stored)->bytes().size(), 5u);
 
     // An existing version is not written again.
-    store(target, "v1", "kept");
+    {
+        ArchiveDevice device(&target, stored, QIODevice::WriteOnly);
+        device->write("kept");
+        device.close();
+    }
     wood->storeInArchive(&target);
-    EXPECT_EQ(target.readAll(FileUrl::storageUrl("v1"))->bytes().size(), 4u);
+    EXPECT_EQ(target.readAll(stored)->bytes().size(), 4u);
     EXPECT_EQ(wood->url(), copy.toUrl());
 
     EXPECT_THROW(wood->copyToArchive(nullptr), save_resource_error);
+    // A version that may not name an entry is never stored anywhere.
+    Owner<TextResource> climbing = text(QStringLiteral("climbing"), "../../evil");
+    EXPECT_THROW(climbing->storeInArchive(&target), save_resource_error);
 }
 
-class LoadReceiver : public QObject
+TEST_F(ResourceLookupTest, StoredVersionsAreLocatedAndCopiedWithTheirMetaData)
 {
-    Q_OBJECT
+    const QByteArray version = store(*projectArchive, "grain");
+    const QUrl stored = FileUrl::storageUrl(version);
+    projectArchive->writeMetadata(stored, QVariantMap{{QStringLiteral("resource_category"), QStringLiteral("wood")}});
+    const FileUrl url(QStringLiteral("/wood?version=") + QString::fromLatin1(version), context);
 
-public:
-    int calls = 0;
+    MemoryArchive target(QStringLiteral("target"));
+    ASSERT_TRUE(target.registerArchive());
+    EXPECT_EQ(locateStoredResource(url, &target).archive, projectArchive.get()) << "found in the registry";
+    EXPECT_EQ(locateStoredResource(url, projectArchive.get()).archive, projectArchive.get());
 
-public slots:
-    void onLoaded() { ++calls; }
-};
+    ASSERT_TRUE(copyStoredResource(url, &target));
+    EXPECT_EQ(target.readAll(stored)->bytes().size(), 5u);
+    EXPECT_EQ(target.readMetadata(stored).value(QStringLiteral("resource_category")).toString(), QStringLiteral("wood"));
+    EXPECT_EQ(locateStoredResource(url, &target).archive, &target) << "the preferred archive first";
+    EXPECT_TRUE(copyStoredResource(url, &target)) << "already there: nothing to copy";
 
-TEST_F(ResourceLookupTest, BackgroundLoadCallsTheReceiverOnceItRan)
-{
-    store(*projectArchive, "v1", "grain");
-    Owner<TextResource> wood =
-        TextResource::create(QStringLiteral("wood"), projectArchive->entryUrl(FileUrl::storageUrl("v1")), context, "v1");
-    LoadReceiver receiver;
-    wood->loadAsync(&receiver, SLOT(onLoaded()));
-    ResourcesManager_::instance().loader()->flush();
-    EXPECT_EQ(ResourcesManager_::instance().loader()->pendingLoads(), 0);
-    EXPECT_TRUE(waitFor([&] { return receiver.calls == 1; }, 5000));
-    EXPECT_TRUE(wood->isLoaded());
-    EXPECT_EQ(wood->text(), QByteArray("grain"));
-
-    // A member the receiver lacks still loads.
-    Owner<TextResource> other = text(QStringLiteral("other"), "v2");
-    other->loadAsync(&receiver, SLOT(noSuchSlot()));
-    ResourcesManager_::instance().loader()->flush();
-    EXPECT_TRUE(other->isLoaded());
-
-    // A resource released while it waits for its turn loads nothing and calls nobody.
-    std::promise<void> gate;
-    Owner<TextResource> blocker = text(QStringLiteral("blocker"), "v3");
-    blocker->onLoad = [future = gate.get_future().share()] { future.wait(); };
-    blocker->loadAsync();
-    Owner<TextResource> gone = text(QStringLiteral("gone"), "v4");
-    gone->loadAsync(&receiver, SLOT(onLoaded()));
-    gone.reset();
-    gate.set_value();
-    ResourcesManager_::instance().loader()->flush();
-    waitFor([] { return false; }, 50);
-    EXPECT_EQ(receiver.calls, 1);
+    const FileUrl missing(QStringLiteral("/wood?version=") + QString::fromLatin1(computeVersion("none")), context);
+    EXPECT_FALSE(copyStoredResource(missing, &target));
+    const FileUrl hostile(QStringLiteral("/wood?version=..%2F..%2Fproject"), context);
+    EXPECT_EQ(locateStoredResource(hostile, &target).archive, nullptr);
+    EXPECT_FALSE(copyStoredResource(hostile, &target));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #pragma once
 // Small resource kinds for the resource tests: a text file resource that
-// loads, saves and relocates through archives, and a second kind that only
-// exists to share URLs with the first.
+// loads, saves and relocates through archives and keeps meta data beside its
+// file, and a second kind that only exists to share URLs with the first.
 
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/FileUrl.h"
-#include "paintdata/preset/ResourceContext.h"
-#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/resource/FromFileResource.h"
+#include "paintdata/resource/ResourceContext.h"
+#include "paintdata/resource/ResourceErrors.h"
 
 #include <QReadWriteLock>
 
@@ -17,13 +16,13 @@
 
 namespace Zdk::ResourceTesting {
 
-class TextResource : public AbstractResource
+class TextResource : public FromFileResource<TextResource>
 {
     Q_OBJECT
 
 public:
     TextResource(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version)
-        : AbstractResource(name, version), m_url(url)
+        : FromFileResource<TextResource>(name, version, url)
     {
         setContext(context);
     }
@@ -40,29 +39,18 @@ public:
         return Owner<TextResource>(resource);
     }
 
-    QUrl url() const { return m_url; }
+    QUrl url() const { return fileUrl().resolvedUrl(); }
     QByteArray text() const { return m_text; }
     int loads() const { return m_loads.load(); }
+    // The bytes one load holds: the memory manager counts them.
+    std::int64_t size = 0;
     // Runs at the start of every load, on the loading thread.
     std::function<void()> onLoad;
 
-    QReadWriteLock* resourceLock() override { return &m_lock; }
-    void relocate(const FileUrl& url) override { m_url = url.resolvedUrl(); }
-
-protected:
-    bool doInitialize() override { return !name().startsWith(QLatin1String("broken")); }
-    void doLoad() override
-    {
-        ++m_loads;
-        if (onLoad)
-            onLoad();
-        const FileUrl url(m_url, context());
-        ArchiveDevice device(url.archive(), url.resolvedUrl(), QIODevice::ReadOnly);
-        if (device.isOpen())
-            m_text = device->readAll();
-    }
-    bool openStorage(const FileUrl&) override { return true; }
-    void saveTo(const FileUrl& destination, int) override
+    QReadWriteLock* contentLock() override { return &m_lock; }
+    std::int64_t memoryUsage() const override { return isLoaded() ? size : 0; }
+    Usages supportedUsages() const override { return TEXTURE | MASK; }
+    void saveTo(const FileUrl& destination, const QString&) override
     {
         ArchiveDevice device(destination.archive(), destination.resolvedUrl(), QIODevice::WriteOnly);
         if (!device.isOpen())
@@ -71,9 +59,22 @@ protected:
         device.close();
     }
 
+protected:
+    bool doInitialize() override { return !name().startsWith(QLatin1String("broken")); }
+    void doLoad() override
+    {
+        ++m_loads;
+        if (onLoad)
+            onLoad();
+        const FileUrl url = fileUrl();
+        ArchiveDevice device(url.archive(), url.resolvedUrl(), QIODevice::ReadOnly);
+        if (device.isOpen())
+            m_text = device->readAll();
+    }
+    void doUnload() override { m_text.clear(); }
+
 private:
     QReadWriteLock m_lock;
-    QUrl m_url;
     QByteArray m_text;
     std::atomic<int> m_loads{0};
 };
@@ -88,7 +89,15 @@ public:
     {
         setContext(context);
     }
-    QReadWriteLock* resourceLock() override { return &m_lock; }
+    QReadWriteLock* contentLock() override { return &m_lock; }
+    std::int64_t memoryUsage() const override { return 0; }
+    ResourceMetaData* metaDataBlock() const override { return nullptr; }
+    FileUrl sourceUrl(const FileUrl& overrideUrl) const override { return overrideUrl; }
+    Usages supportedUsages() const override { return NO_USAGE; }
+
+protected:
+    void doLoad() override {}
+    void doUnload() override {}
 
 private:
     QReadWriteLock m_lock;

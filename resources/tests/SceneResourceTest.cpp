@@ -1,5 +1,5 @@
 #include "meshimport/tests/MeshImportTestSupport.h"
-#include "paintdata/preset/ResourceErrors.h"
+#include "paintdata/resource/ResourceErrors.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneFormats.h"
 #include "resources/scene/SceneMetaDataKeys.h"
@@ -34,12 +34,14 @@ const QByteArray kMtl = "newmtl wood\nKd 0.8 0.6 0.4\nnewmtl iron\nKd 0.5 0.5 0.
 
 class SceneResourceTest : public ArchiveFixture {
 protected:
-    std::unique_ptr<ResourceScene> loaded(const QUrl& url, int mode, const QVariantMap& meta = {})
+    using MetaValues = std::vector<std::pair<ResourceMetaData::Key, QVariant>>;
+
+    std::unique_ptr<ResourceScene> loaded(const QUrl& url, int mode, const MetaValues& meta = {})
     {
         auto scene = std::make_unique<ResourceScene>(QStringLiteral("imported_scene"), url, nullptr);
         scene->setImportSettings(mode, 6, {});
-        for (auto it = meta.cbegin(); it != meta.cend(); ++it)
-            scene->setMetaData(it.key(), it.value());
+        for (const auto& [key, value] : meta)
+            scene->setMetaData(key, value);
         EXPECT_TRUE(scene->initialize());
         scene->load();
         return scene;
@@ -156,7 +158,7 @@ TEST_F(SceneResourceTest, ReplacementKeepingStrokesMustOverlapAndMatchScale)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The previous scene was normalised from the box at scale 1.
-        const QVariantMap previous{{SceneMetaData::kPreNormalizationCenter, QVector3D(2.0f, 1.5f, 1.5f)},
+        const MetaValues previous{{SceneMetaData::kPreNormalizationCenter, QVector3D(2.0f, 1.5f, 1.5f)},
                                    {SceneMetaData::kPreNormalizationRadius, 1.0f},
                                    {SceneMetaData::kOldSceneBbCenter, QVector3D()},
                                    {SceneMetaData::kOldSceneBbRadius, 1.0f}};
@@ -170,7 +172,7 @@ TEST_F(SceneResourceTest, ReplacementKeepingStrokesMustOverlapAndMatchScale)
 
 TEST_F(SceneResourceTest, ZeroRadiusHandedOverLeavesCoordinatesUnscaled)
 {
-    const QVariantMap previous{{SceneMetaData::kPreNormalizationCenter, QVector3D()},
+    const MetaValues previous{{SceneMetaData::kPreNormalizationCenter, QVector3D()},
                                {SceneMetaData::kPreNormalizationRadius, 0.0f},
                                {SceneMetaData::kOldSceneBbCenter, QVector3D(2.0f, 1.5f, 1.5f)},
                                {SceneMetaData::kOldSceneBbRadius, 1.0f}};

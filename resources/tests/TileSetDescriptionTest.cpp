@@ -3,8 +3,8 @@
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
-#include "paintdata/preset/ResourceErrors.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/TypedResourceLookup.h"
 #include "resources/image/TileSetDescription.h"
 #include "resources/image/TileSetResource.h"
@@ -110,7 +110,8 @@ TEST_F(TileSetDescriptionTest, StoredSetSharesEqualTilesAndComesBackFromItsDescr
     ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->isTileSet());
     EXPECT_EQ(restored->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 0), UvTile(1, 1)}));
-    ASSERT_TRUE(restored->load());
+    restored->load();
+    ASSERT_TRUE(restored->isLoaded());
     EXPECT_TRUE(restored->loadError().isEmpty()) << restored->loadError().toStdString();
     EXPECT_EQ(restored->tileImage(UvTile(1, 1)).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(restored->tileImage(UvTile(1, 0)).size(), QSize(2, 2));
@@ -134,9 +135,10 @@ TEST_F(TileSetDescriptionTest, EntriesThatAreNoDescriptionReadAsNone)
     EXPECT_FALSE(readTileSetDescription(FileUrl(QUrl::fromLocalFile(folder.filePath(QStringLiteral("x"))), nullptr)));
 
     // A plain image on such an entry stays a single image.
-    put(FileUrl::storageUrl("abc.image"), Testing::pngBytes(Qt::red));
+    const QByteArray version = ResourceImage::versionOfContent(Testing::pngBytes(Qt::red));
+    put(FileUrl::storageUrl(version), Testing::pngBytes(Qt::red));
     Owner<ResourceImage> plain =
-        createOwnerFromStorage<ResourceImage>(QUrl(QStringLiteral("/red.png?version=abc.image")), context);
+        createOwnerFromStorage<ResourceImage>(QUrl(QStringLiteral("/red.png?version=") + QString::fromLatin1(version)), context);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->isTileSet());
 }
@@ -197,7 +199,7 @@ TEST_F(TileSetDescriptionTest, RelocatingToEntriesNotWrittenRefusesAndKeepsTheSe
     EXPECT_THROW(image->relocate(entry("resources/desc")), relocate_resource_error);
     EXPECT_THROW(image->relocate(entry("resources/none")), relocate_resource_error);
     EXPECT_EQ(image->tileSet().tiles.front().second.url.resolvedUrl(), before.tiles.front().second.url.resolvedUrl());
-    EXPECT_TRUE(image->fileUrl().isNull());
+    EXPECT_TRUE(image->fileUrl().url().isEmpty());
 }
 
 } // namespace

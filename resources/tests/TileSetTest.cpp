@@ -2,8 +2,8 @@
 // folder, and an image resource over a set's tiles.
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/MemoryArchive.h"
-#include "paintdata/preset/ResourceErrors.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourceErrors.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/image/TileNaming.h"
 #include "resources/image/TileSetResource.h"
 #include "testing/ImageBytes.h"
@@ -131,8 +131,12 @@ TEST_F(TileSetResourceTest, TwoTilesLoadWithTheirPixelsUnderAStableVersion)
     EXPECT_EQ(image->tiles(), (std::vector<UvTile>{UvTile(0, 0), UvTile(1, 1)}));
     EXPECT_TRUE(image->version().endsWith(".image"));
     EXPECT_EQ(image->version().size(), 46);
-    EXPECT_EQ(image->fileFormat(), QStringList{QStringLiteral("png")});
-    ASSERT_TRUE(image->load());
+    QString suffix;
+    QString format;
+    image->fileFormat(suffix, format);
+    EXPECT_EQ(suffix, QStringLiteral("png"));
+    image->load();
+    ASSERT_TRUE(image->isLoaded());
     EXPECT_TRUE(image->loadError().isEmpty()) << image->loadError().toStdString();
     EXPECT_EQ(image->tileImage(UvTile(0, 0)).size(), QSize(4, 2));
     EXPECT_EQ(image->tileImage(UvTile(0, 0)).pixelColor(1, 1), QColor(Qt::red));

@@ -28,7 +28,7 @@ struct SceneMaterial {
 std::vector<SceneMaterial> sceneMaterialsOf(ResourceScene& scene)
 {
     loadSceneOnce(scene);
-    QReadLocker lock(scene.resourceLock());
+    QReadLocker lock(scene.contentLock());
     std::vector<SceneMaterial> materials;
     const aiScene* imported = scene.scene();
     if (!scene.isLoaded() || imported == nullptr)

@@ -8,7 +8,7 @@ namespace Zdk {
 
 void loadSceneOnce(ResourceScene& scene)
 {
-    QWriteLocker loading(scene.resourceLock());
+    QWriteLocker loading(scene.contentLock());
     if (!scene.isLoaded())
         scene.load();
 }

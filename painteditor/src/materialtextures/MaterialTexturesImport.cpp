@@ -297,7 +297,7 @@ void importMaterialTextures(const Object& material, ResourceScene& scene, IProje
 {
     loadSceneOnce(scene);
     // Held for the whole import: embedded textures are read in place.
-    QReadLocker lock(scene.resourceLock());
+    QReadLocker lock(scene.contentLock());
     const aiScene* imported = scene.scene();
     if (!scene.isLoaded() || imported == nullptr)
         return;

@@ -2,8 +2,8 @@
 // Where the channel images of an import go: a resource context and the
 // hand-over of each new resource to the project, which keeps it (or an equal
 // one it already has) from then on.
-#include "paintdata/preset/AbstractResource.h"
-#include "paintdata/preset/ResourceContext.h"
+#include "paintdata/resource/AbstractResource.h"
+#include "paintdata/resource/ResourceContext.h"
 
 namespace Zdk {
 

@@ -12,8 +12,8 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveDevice.h"
 #include "paintdata/model/DataContext.h"
-#include "paintdata/preset/ResourceList.h"
-#include "paintdata/preset/ResourceUrlConverter.h"
+#include "paintdata/resource/ResourceList.h"
+#include "paintdata/resource/ResourceUrlConverter.h"
 #include "paintdata/serializer/PaintDataSerializer.h"
 
 #include <QCoreApplication>
@@ -227,7 +227,7 @@ void PaintDocument::loadFromArchive(AbstractArchive* archive)
         if (decoded && decoded->context) {
             context_ = std::move(decoded->context);
             upgradeResources_ = std::move(userData.createdResources);
-            ResourceUrlConverter(ResourceUrlConverter::ToMemory).apply(context_->root());
+            ResourceUrlConverter(ResourceUrlConverter::Absolute).applyTo(context_->root());
             if (project_ != nullptr) {
                 if (const std::optional<ProjectVersion> saved = project_->versionAtLastSave())
                     AppLog::info(logChannel, tr("Project was last saved with %1 %2")
@@ -333,14 +333,13 @@ void PaintDocument::save(AbstractArchive*, AbstractArchive* target)
         throw save_document_error(
             QStringLiteral("The paint document could not be read from the project; it is not saved over it")
                 .toStdString());
-    const Object root = context_->root();
-    ResourceUrlConverter toStored(ResourceUrlConverter::ToRelative);
+    // The stored form is written from a copy: a resource that cannot be
+    // stored then leaves the document in memory as it was.
+    const std::unique_ptr<DataContext> stored = context_->root().cloneToNewContext(0);
+    ResourceUrlConverter toStored(ResourceUrlConverter::MovedRelative);
     toStored.setArchive(target);
-    toStored.apply(root);
-    {
-        const auto restoreUrls = qScopeGuard([&root] { ResourceUrlConverter(ResourceUrlConverter::ToMemory).apply(root); });
-        writeArchiveEntry(root, documentEntry, target);
-    }
+    toStored.applyTo(stored->root());
+    writeArchiveEntry(stored->root(), documentEntry, target);
     writeArchiveEntry(defaultMaterial_, defaultMaterialEntry, target);
     if (saveHook_)
         saveHook_(target);

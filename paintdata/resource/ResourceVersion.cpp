@@ -1,0 +1,35 @@
+#include "paintdata/resource/ResourceVersion.h"
+
+#include "paintdata/archive/ArchiveDevice.h"
+
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QRegularExpression>
+
+namespace Zdk {
+
+QByteArray computeVersion(QIODevice* device)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (device)
+        hash.addData(device);
+    return hash.result().toHex();
+}
+
+QByteArray computeVersion(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+QByteArray computeVersion(ArchiveDevice& device)
+{
+    return computeVersion(device.device());
+}
+
+bool isStorableVersion(const QByteArray& version)
+{
+    static const QRegularExpression form(QStringLiteral("^(?:[0-9a-f]{40}|[0-9]{1,20})(?:\\.[A-Za-z0-9]{1,16})?$"));
+    return !version.isEmpty() && version.size() <= 64 && form.match(QString::fromLatin1(version)).hasMatch();
+}
+
+} // namespace Zdk

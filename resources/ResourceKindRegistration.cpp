@@ -1,0 +1,30 @@
+#include "resources/ResourceKindRegistration.h"
+
+#include "paintdata/resource/ResourceKinds.h"
+#include "resources/PresetResourceFactory.h"
+#include "resources/TypedResourceLookup.h"
+#include "resources/image/ResourceImage.h"
+
+namespace Zdk {
+
+namespace {
+
+template<class T>
+void registerKind()
+{
+    registerResourceKind(QString::fromLatin1(T::staticMetaObject.className()),
+                         [](const QString& name, const QUrl& entry, ResourceContext* context,
+                            const QByteArray& version) -> Owner<AbstractResource> {
+                             return Owner<AbstractResource>(createResource<T>(name, entry, context, version));
+                         });
+}
+
+} // namespace
+
+void registerResourceKinds()
+{
+    registerKind<ResourceImage>();
+    registerKind<ResourcePreset>();
+}
+
+} // namespace Zdk
