@@ -48,7 +48,7 @@ public:
     std::function<void()> onLoad;
 
     QReadWriteLock* contentLock() override { return &m_lock; }
-    std::int64_t memoryUsage() const override { return isLoaded() ? size : 0; }
+    std::int64_t memoryUsage() const override { return m_holding ? size : 0; }
     Usages supportedUsages() const override { return TEXTURE | MASK; }
     void saveTo(const FileUrl& destination, const QString&) override
     {
@@ -64,6 +64,7 @@ protected:
     void doLoad() override
     {
         ++m_loads;
+        m_holding = true;
         if (onLoad)
             onLoad();
         const FileUrl url = fileUrl();
@@ -71,12 +72,17 @@ protected:
         if (device.isOpen())
             m_text = device->readAll();
     }
-    void doUnload() override { m_text.clear(); }
+    void doUnload() override
+    {
+        m_text.clear();
+        m_holding = false;
+    }
 
 private:
     QReadWriteLock m_lock;
     QByteArray m_text;
     std::atomic<int> m_loads{0};
+    bool m_holding = false;
 };
 
 class NoteResource : public AbstractResource
