@@ -17,10 +17,17 @@
 #include "painteditor/src/editor/PaintEditor.h"
 #include "painteditor/src/paintdocument/PaintDocument.h"
 #include "paintdata/Primitive.h"
+#include "paintdata/archive/FileSystemArchive.h"
+#include "paintdata/model/DataContext.h"
+#include "paintdata/resource/ResourceOrphanage.h"
+#include "resources/TypedResourceLookup.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/scene/ResourceScene.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QReadLocker>
@@ -147,6 +154,30 @@ protected:
         return {};
     }
 
+    // Every resource URL the paint document holds, by the members that hold them.
+    static void collectUrls(const Object& object, QStringList& urls)
+    {
+        if (object.isNull())
+            return;
+        for (const auto& [name, member] : object.memberTypes()) {
+            switch (member.kind()) {
+            case DataType_ByteArray:
+                if (member.hasFlags(FieldFlag_ResourceUrl))
+                    urls.append(QString::fromStdString(object.getPrimitive(name).asString()));
+                break;
+            case DataType_Pointer:
+                collectUrls(object.getObject(name), urls);
+                break;
+            case DataType_PointerArray:
+                for (int i = 0; i < object.arraySize(name); ++i)
+                    collectUrls(object.getObjectAt(name, i), urls);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
     std::unique_ptr<PaintEditor> editor_;
     QUndoStack* history_ = nullptr;
     int scenesLoaded_ = 0;
@@ -189,6 +220,99 @@ TEST_F(PaintEditorProjectTest, GltfProjectGetsItsTexturesAndKeepsThemThroughSave
     EXPECT_EQ(KxAppState_::instance()->document(), editor_->document()->documentObject());
     EXPECT_EQ(textureSets(), created) << "matched by uid, not created again";
     EXPECT_EQ(editor_->document()->state().value, int(IProjectDocument::State::Unchanged));
+}
+
+// Saved with a library resource, the project opens in a process of its own
+// (this very test, told so by its environment) where every resource URL of
+// the paint document resolves.
+TEST_F(PaintEditorProjectTest, ResourcesTravelWithTheProjectIntoAFreshProcess)
+{
+    const QString reopen = qEnvironmentVariable("ATELION_REOPEN_PROJECT");
+    if (!reopen.isEmpty()) {
+        // In the child: no library is registered here.
+        const int before = scenesLoaded_;
+        ASSERT_TRUE(core_->openProject(reopen));
+        ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
+        QStringList urls;
+        collectUrls(editor_->document()->documentObject(), urls);
+        urls.removeAll(QString());
+        ASSERT_GE(urls.size(), 4) << "three imported channels and the library's normal map";
+        ResourceContext* project = core_->project()->resourceContext();
+        for (const QString& url : urls) {
+
+            ResourceImage* image = findResourceByUrl<ResourceImage>(FileUrl(url, project), 1);
+            ASSERT_NE(image, nullptr) << url.toStdString();
+            QWriteLocker lock(image->contentLock());
+            image->load();
+            EXPECT_FALSE(image->image().isNull()) << url.toStdString();
+            if (url.contains(QStringLiteral("library_normal")))
+                EXPECT_EQ(image->context(), ResourceOrphanage::instance()->context())
+                    << "a resource no library has is restored from the project into the orphanage";
+            else
+                EXPECT_EQ(image->context(), project);
+        }
+        std::printf("child: %lld urls resolved\n", static_cast<long long>(urls.size()));
+        return;
+    }
+
+    // A library image outside the project, named by the document as a normal map.
+    ASSERT_TRUE(writeFile(QStringLiteral("library/normal.png"), Testing::pngBytes(QColor(128, 128, 255))));
+    FileSystemArchive library(QUrl::fromLocalFile(path(QStringLiteral("library"))), ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(library.registerArchive());
+    ResourceContext* shelf = ResourcesManager_::instance().createContext(QStringLiteral("shelf"), &library, 0, nullptr);
+    Owner<ResourceImage> normal = ResourceImage::fromFile(path(QStringLiteral("library/normal.png")), shelf);
+    ASSERT_TRUE(normal);
+    normal->rename(QStringLiteral("library_normal.png"));
+
+    writeGltf();
+    newProjectOn(QStringLiteral("mesh/triangle.gltf"));
+    const Object material = editor_->document()->documentObject().getObjectAt("materials", 0);
+    Object bitmap = editor_->document()->dataContext()->createObject("DataBitmap");
+    bitmap.setPrimitive("urlToBitmapRes", Primitive(FileUrl::fromResource(normal.get()).toStdString()));
+    material.setObject("normalMapBitmap", bitmap);
+    const QString saved = path(QStringLiteral("travel.wmr"));
+    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+    ASSERT_TRUE(core_->saveProject(saved));
+    closeProject();
+    ResourcesManager_::instance().destroyContext(shelf);
+
+    // Each stored entry, as another tool reads it out of the file, is the
+    // content its version names.
+    const QString h5dump = QStandardPaths::findExecutable(QStringLiteral("h5dump"));
+    ASSERT_FALSE(h5dump.isEmpty()) << "h5dump checks the stored entries";
+    QProcess listing;
+    listing.start(h5dump, {QStringLiteral("-H"), QStringLiteral("-g"), QStringLiteral("/resources"), saved});
+    ASSERT_TRUE(listing.waitForFinished(60000));
+    const QString header = QString::fromUtf8(listing.readAllStandardOutput());
+    QStringList versions;
+    static const QRegularExpression dataset(QStringLiteral("DATASET \"([0-9a-f]{40}\\.image)\""));
+    for (auto match = dataset.globalMatch(header); match.hasNext();)
+        versions.append(match.next().captured(1));
+    ASSERT_GE(versions.size(), 4) << header.toStdString();
+    for (const QString& version : versions) {
+        const QString out = path(QStringLiteral("entry.bin"));
+        QFile::remove(out);
+        QProcess dump;
+        dump.start(h5dump, {QStringLiteral("-d"), QStringLiteral("/resources/") + version, QStringLiteral("-b"),
+                            QStringLiteral("LE"), QStringLiteral("-o"), out, saved});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        QFile entry(out);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << version.toStdString();
+        EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(entry.readAll(), QCryptographicHash::Sha1).toHex()),
+                  version.section(QLatin1Char('.'), 0, 0));
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ATELION_REOPEN_PROJECT"), saved);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PaintEditorProjectTest.ResourcesTravelWithTheProjectIntoAFreshProcess")});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("urls resolved"))) << output.toStdString();
 }
 
 TEST_F(PaintEditorProjectTest, ObjWithTexturedMtlGivesTheBaseColour)

@@ -94,7 +94,8 @@ Object unnamedStack(const Object& material)
 } // namespace
 
 PaintDocument::PaintDocument(KxPaintProject* project)
-    : context_(std::make_unique<DataContext>(nullptr))
+    // The data resolve their relative resource URLs in the project's context from the start.
+    : context_(std::make_unique<DataContext>(project != nullptr ? project->resourceContext() : nullptr))
     , project_(project)
 {
     ProjectLoadingOptions settings = optionsOf(project);
@@ -225,6 +226,8 @@ void PaintDocument::loadFromArchive(AbstractArchive* archive)
         PaintDataSerializerContext userData(archive, context_->resourceContext());
         DecodeResult decoded = serializer.binaryDecode(stream, &userData);
         if (decoded && decoded->context) {
+            // The decoded data resolve their relative URLs in the project's context.
+            decoded->context->setResourceContext(context_->resourceContext());
             context_ = std::move(decoded->context);
             upgradeResources_ = std::move(userData.createdResources);
             ResourceUrlConverter(ResourceUrlConverter::Absolute).applyTo(context_->root());
