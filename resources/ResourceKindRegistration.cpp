@@ -3,6 +3,7 @@
 #include "paintdata/resource/ResourceKinds.h"
 #include "resources/PresetResourceFactory.h"
 #include "resources/TypedResourceLookup.h"
+#include "resources/exportpreset/ResourceExportPreset.h"
 #include "resources/image/ResourceImage.h"
 
 namespace Zdk {
@@ -25,6 +26,7 @@ void registerResourceKinds()
 {
     registerKind<ResourceImage>();
     registerKind<ResourcePreset>();
+    registerKind<ResourceExportPreset>();
 }
 
 } // namespace Zdk
