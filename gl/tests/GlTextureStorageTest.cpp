@@ -84,14 +84,28 @@ TEST_F(GlTextureStorageTest, ImmutableStorageAllocatesTheFullChainOnce)
     deleteTextureNames(names);
 }
 
-TEST_F(GlTextureStorageTest, SparsePageSizesAreZeroWithoutTheExtension)
+TEST_F(GlTextureStorageTest, SparseTexturesGiveTheirPagesBackOnlyWhenTheDriverHasThem)
 {
-    if (gl().sparseTexture)
-        GTEST_SKIP() << "the driver has sparse textures";
-    GlCallRecorder recorder;
-    EXPECT_EQ(sparsePageSize(GL_RGBA8), (std::pair<std::int32_t, std::int32_t>{0, 0}));
-    EXPECT_EQ(sparsePageSize(GL_RGB8), (std::pair<std::int32_t, std::int32_t>{0, 0}));
-    EXPECT_EQ(recorder.take(), Calls{});
+    const GlTextureDesc sparse{256, 128, GlTextureImmutable | GlTextureSparse, GL_RGBA8};
+    {
+        // The driver lacks sparse textures: releasing one makes no page call.
+        ASSERT_EQ(gl().TexPageCommitmentARB == nullptr, !gl().sparseTexture);
+        if (!gl().sparseTexture) {
+            GlTexturePool pool(1 << 30);
+            GlCallRecorder recorder;
+            pool.release({7, sparse});
+            EXPECT_EQ(recorder.callsNamed({"glTexPageCommitmentARB"}), Calls{});
+            EXPECT_EQ(sparsePageSize(GL_RGBA8), (std::pair<std::int32_t, std::int32_t>{0, 0}));
+        }
+    }
+    // A driver that has them (recorded, not run): level 0 is decommitted whole.
+    GlCallRecorder recorder(false);
+    GlTexturePool pool(1 << 30);
+    pool.release({7, sparse});
+    EXPECT_EQ(recorder.callsNamed({"glActiveTexture", "glBindTexture", "glTexPageCommitmentARB"}),
+              (Calls{glCall("glActiveTexture", GL_TEXTURE0), glCall("glBindTexture", GL_TEXTURE_2D, 7),
+                     glCall("glTexPageCommitmentARB", GL_TEXTURE_2D, 0, 0, 0, 0, 256, 128, 1, GLboolean(GL_FALSE)),
+                     glCall("glBindTexture", GL_TEXTURE_2D, 0)}));
 }
 
 TEST(GlTexturePoolSizeClassTest, ClassesCoverPowersOfTwoAndHugeSizes)
