@@ -190,6 +190,34 @@ uint32_t plessa_get_source_mesh_face_index(const plessa_chart_engine* chart_engi
     });
 }
 
+uint32_t plessa_get_nb_discarded_faces(const plessa_chart_engine* chart_engine, int32_t* status)
+{
+    return guardResult<uint32_t>(status, PLESSA_STATUS_OK, PLESSA_STATUS_EXCEPTION, 0u, [&](int32_t& st) -> uint32_t {
+        if (!chart_engine) {
+            st = PLESSA_STATUS_NULL_ARGUMENT;
+            return 0;
+        }
+        return fromHandle(chart_engine)->sourceMesh().nbDiscardedFaces();
+    });
+}
+
+uint32_t plessa_get_discarded_face_index(const plessa_chart_engine* chart_engine, uint32_t index, int32_t* status)
+{
+    return guardResult<uint32_t>(status, PLESSA_STATUS_OK, PLESSA_STATUS_EXCEPTION, 0u, [&](int32_t& st) -> uint32_t {
+        if (!chart_engine) {
+            st = PLESSA_STATUS_NULL_ARGUMENT;
+            return 0;
+        }
+        // Each record is the number of faces kept before the skipped one.
+        const std::vector<std::uint32_t>& discarded = fromHandle(chart_engine)->sourceMesh().discardedFaces();
+        if (index >= discarded.size()) {
+            st = PLESSA_STATUS_OUT_OF_RANGE;
+            return 0;
+        }
+        return discarded[index] + index;
+    });
+}
+
 int32_t plessa_vertex_get_coordinates(const plessa_vertex* vertex, float* xyz)
 {
     return guardStatus(PLESSA_STATUS_EXCEPTION, [&]() -> int32_t {

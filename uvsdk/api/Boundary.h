@@ -1,12 +1,14 @@
 #pragma once
 
 #include "plessa_sdk.h"
+#include "uvsdk/util/BlasThreads.h"
 
 #include <cstdint>
 #include <utility>
 
 // The one exception boundary of the C interface: every entry point runs its
-// body through one of these, so no exception of any type leaves the library.
+// body through one of these, so no exception of any type leaves the library,
+// and BLAS runs single-threaded inside the library's work.
 namespace plessa::api {
 
 // Entry points whose status is the return value. A caught exception becomes
@@ -15,6 +17,7 @@ template <typename Body>
 int32_t guardStatus(int32_t exceptionStatus, Body&& body) noexcept
 {
     try {
+        const utilities::blas::SingleThreadedScope blas;
         return std::forward<Body>(body)();
     } catch (...) {
         return exceptionStatus;
@@ -33,6 +36,7 @@ Result guardResult(int32_t* statusOut, int32_t initialStatus, int32_t exceptionS
     int32_t& status = statusOut ? *statusOut : ignored;
     status = initialStatus;
     try {
+        const utilities::blas::SingleThreadedScope blas;
         Result result = std::forward<Body>(body)(status);
         return status == 0 ? result : failure; // success is 0 in every family
     } catch (...) {

@@ -42,13 +42,7 @@ bool isOrthonormalFrame(const double* axes)
 template <typename Body>
 int32_t guarded(Body&& body) noexcept
 {
-    try {
-        return body();
-    } catch (const std::exception&) {
-        return kException;
-    } catch (...) {
-        return kException;
-    }
+    return guardStatus(kException, std::forward<Body>(body));
 }
 
 } // namespace

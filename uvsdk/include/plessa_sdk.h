@@ -193,6 +193,14 @@ PLESSA_API uint32_t plessa_get_source_mesh_face_index(const plessa_chart_engine*
 
 #define PLESSA_DROPPED_CORNER 0xFFFFFFFFu
 
+/* The input faces the mesh build left out (fewer than three corners, or no
+ * area): no chart holds them, so they get no UV from any parameterization.
+ * General family: OK; NULL_ARGUMENT null chart engine; OUT_OF_RANGE the index
+ * is at or above the count (index getter only); EXCEPTION. */
+PLESSA_API uint32_t plessa_get_nb_discarded_faces(const plessa_chart_engine* chart_engine, int32_t* status);
+PLESSA_API uint32_t plessa_get_discarded_face_index(const plessa_chart_engine* chart_engine, uint32_t index,
+                                                    int32_t* status);
+
 /* General family: OK; NULL_ARGUMENT null vertex or output. */
 PLESSA_API int32_t plessa_vertex_get_coordinates(const plessa_vertex* vertex, float* xyz);
 /* Writes u, v, 0. General family: OK; FAILED the vertex has no UV pair

@@ -53,6 +53,14 @@ std::int32_t genusFromEuler(std::int32_t euler, std::int32_t B)
     return -1;
 }
 
+bool isDisk(const Mesh& chart)
+{
+    if (!chart.hasBoundary() || chart.nbBoundaries() != 1)
+        return false;
+    const ChartTopology topology = computeChartTopology(chart);
+    return topology.B == 1 && topology.genus == 0;
+}
+
 ChartTopology computeChartTopology(const Mesh& chart)
 {
     ChartTopology t;

@@ -28,6 +28,9 @@ struct ChartTopology {
 std::ostream& operator<<(std::ostream& stream, const ChartTopology& topology);
 
 ChartTopology computeChartTopology(const Mesh& chart);
+// One boundary loop of three or more halfedges and genus 0: a topological
+// disk, which methods that pin or flatten the whole boundary need.
+bool isDisk(const Mesh& chart);
 std::uint32_t countChartEdges(const Mesh& chart);
 std::int32_t eulerCharacteristic(std::uint32_t V, std::uint32_t E, std::uint32_t F);
 std::int32_t genusFromEuler(std::int32_t euler, std::int32_t B);

@@ -1,5 +1,6 @@
 #include "uvsdk/param/Arap.h"
 
+#include "uvsdk/mesh/ChartTopology.h"
 #include "uvsdk/param/Barycentric.h"
 #include "uvsdk/param/ChartTriangles.h"
 #include "uvsdk/solver/SparseDirectSolver.h"
@@ -188,7 +189,9 @@ template <typename T, std::size_t Alignment, int K, typename ModeTag>
 std::int32_t Parameterizer<T, Alignment, K, ModeTag>::run(T targetArea, UVArray& uvs, Callback&)
 {
     mesh::Mesh* chart = this->mesh();
-    if (!chart->hasBoundary())
+    // The starting map pins one boundary loop on a circle: a chart with
+    // holes or handles would start, and stay, folded.
+    if (!mesh::isDisk(*chart))
         return -1;
     if (!prepareSystem())
         return -1;

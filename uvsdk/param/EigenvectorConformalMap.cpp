@@ -1,5 +1,6 @@
 #include "uvsdk/param/EigenvectorConformalMap.h"
 
+#include "uvsdk/mesh/ChartTopology.h"
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/param/ScmOperators.h"
 #include "uvsdk/solver/SparseEigenSolver.h"
@@ -101,7 +102,9 @@ SparseMatrix<T> buildConformalEnergyMatrix(const mesh::Mesh& chart)
 template <typename T, std::size_t Alignment, int K>
 std::int32_t Parameterizer<T, Alignment, K>::run(T, UVArray& uvs, Callback&)
 {
-    if (!this->mesh()->hasBoundary())
+    // The boundary is centred as one curve: a chart with holes or handles
+    // comes out folded.
+    if (!mesh::isDisk(*this->mesh()))
         return -1;
     try {
         switch (solverVariant_) {

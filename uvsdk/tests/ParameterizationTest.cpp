@@ -480,3 +480,60 @@ TEST(NormalMatrix, CancelledEntriesLeaveThePatternWhenAsked)
     EXPECT_EQ(dropped.coeff(2, 1), 1.0);
     EXPECT_EQ(Eigen::MatrixXd(kept), Eigen::MatrixXd(dropped));
 }
+
+TEST(Parameterizer, MethodsThatNeedADiskRefuseAnAnnulusAndLeaveItsUVsAlone)
+{
+    // A flat ring: two boundary loops.
+    meshtest::InputMesh ring;
+    const std::uint32_t sectors = 24;
+    for (std::uint32_t k = 0; k < sectors; ++k)
+        for (const double radius : {1.0, 2.0}) {
+            const double a = 2 * std::numbers::pi * k / sectors;
+            ring.positions.insert(ring.positions.end(), {float(radius * std::cos(a)), float(radius * std::sin(a)), 0.f});
+        }
+    for (std::uint32_t k = 0; k < sectors; ++k) {
+        const std::uint32_t i0 = 2 * k, o0 = i0 + 1, i1 = 2 * ((k + 1) % sectors), o1 = i1 + 1;
+        ring.polygons.push_back({i0, o0, o1});
+        ring.polygons.push_back({i0, o1, i1});
+    }
+    const plessa_mesh_descriptor& record = ring.descriptor();
+    const plessa_scene_descriptor scene{1, &record};
+    int32_t status = 0;
+    plessa_scene_manager* manager = plessa_scene_manager_new(&scene, &status);
+    plessa_chart* chart = plessa_get_chart(plessa_get_chart_engine(manager, 0, &status), 0, &status);
+    EXPECT_EQ(plessa_parameterize_scm(chart), PLESSA_PARAMETERIZATION_METHOD_FAILED);
+    float uv[3];
+    EXPECT_EQ(plessa_vertex_get_uvs(plessa_face_get_vertex(plessa_get_face(chart, 0, &status), 0, &status), uv),
+              PLESSA_STATUS_FAILED)
+        << "no UV was written";
+    plessa_scene_manager_delete(manager);
+
+    OneChart model(ring);
+    for (const Method& method : methods()) {
+        const std::string name = method.name;
+        if (name != "arap" && name != "arap-hybrid")
+            continue;
+        auto p = method.make(&model.chart());
+        UVArray uvs(2 * std::uint64_t(model.chart().nbVertices()));
+        EXPECT_EQ(p->run(model.targetArea(), uvs, parameterize::NoopCallback::instance()), -1) << name;
+    }
+}
+
+TEST(Parameterizer, FacesWithoutAreaLeftOutOfTheChartsAreReported)
+{
+    // Two triangles of a square and a third one whose corners are collinear.
+    meshtest::InputMesh input({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0}, {{0, 1, 2}, {0, 1, 4}, {0, 2, 3}});
+    const plessa_mesh_descriptor& record = input.descriptor();
+    const plessa_scene_descriptor scene{1, &record};
+    int32_t status = 0;
+    plessa_scene_manager* manager = plessa_scene_manager_new(&scene, &status);
+    plessa_chart_engine* engine = plessa_get_chart_engine(manager, 0, &status);
+    EXPECT_EQ(plessa_get_nb_discarded_faces(engine, &status), 1u);
+    EXPECT_EQ(plessa_get_discarded_face_index(engine, 0, &status), 1u);
+    EXPECT_EQ(status, PLESSA_STATUS_OK);
+    plessa_get_discarded_face_index(engine, 1, &status);
+    EXPECT_EQ(status, PLESSA_STATUS_OUT_OF_RANGE);
+    plessa_get_nb_discarded_faces(nullptr, &status);
+    EXPECT_EQ(status, PLESSA_STATUS_NULL_ARGUMENT);
+    plessa_scene_manager_delete(manager);
+}

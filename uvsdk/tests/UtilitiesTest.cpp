@@ -1,3 +1,4 @@
+#include "uvsdk/util/BlasThreads.h"
 #include "uvsdk/util/ParallelSort.h"
 #include "uvsdk/util/PolynomialSolvers.h"
 #include "uvsdk/util/RangePartition.h"
@@ -228,4 +229,24 @@ TEST(RayRecords, FreshRaysReachInfinityAndHitNothing)
     EXPECT_EQ(rayHit.ray.mask, 0xFFFFFFFFu);
     EXPECT_EQ(rayHit.hit.geomID, RTC_INVALID_GEOMETRY_ID);
     EXPECT_EQ(rayHit.hit.instID[0], RTC_INVALID_GEOMETRY_ID);
+}
+
+extern "C" {
+void openblas_set_num_threads(int count);
+int openblas_get_num_threads(void);
+}
+
+TEST(BlasThreads, ScopesRunBlasOnOneThreadAndGiveTheHostItsSettingBack)
+{
+    openblas_set_num_threads(3);
+    {
+        const utilities::blas::SingleThreadedScope outer;
+        EXPECT_EQ(openblas_get_num_threads(), 1);
+        {
+            const utilities::blas::SingleThreadedScope inner;
+            EXPECT_EQ(openblas_get_num_threads(), 1);
+        }
+        EXPECT_EQ(openblas_get_num_threads(), 1) << "the outer scope is still open";
+    }
+    EXPECT_EQ(openblas_get_num_threads(), 3);
 }
