@@ -4,6 +4,7 @@
 #include "uvsdk/mesh/Mesh.h"
 #include "uvsdk/mesh/Vertex.h"
 #include "uvsdk/seam/ShapeDiameter.h"
+#include "uvsdk/util/BlasThreads.h"
 #include "uvsdk/util/Stats.h"
 
 // The mixture fit's refusals are ordinary outcomes here, not messages.
@@ -123,6 +124,7 @@ FaceLabelling clusterFaceValues(const mesh::Mesh& chart, const std::vector<T>& v
     std::sort(sorted.begin(), sorted.end());
     const arma::Mat<T> samples(sorted.data(), 1, count, false, true);
     Mixture<T> mixture;
+    const utilities::blas::SingleThreadedScope blas;
     arma::arma_rng::set_seed(kMixtureSeed);
     std::srand(kMixtureSeed);
     if (!mixture.learn(samples, nbGaussians, arma::eucl_dist, arma::static_spread, kmIterations, emIterations,

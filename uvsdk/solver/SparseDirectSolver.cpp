@@ -1,5 +1,7 @@
 #include "uvsdk/solver/SparseDirectSolver.h"
 
+#include "uvsdk/util/BlasThreads.h"
+
 #include "uvsdk/solver/SparseFactorization.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -62,6 +64,7 @@ std::int32_t SparseDirectSolver<T, MatrixType>::runPhase(std::int32_t phase, con
 {
     const int n = boost::numeric_cast<int>(matrix_ ? matrix_->rows() : 0);
     const int count = boost::numeric_cast<int>(nrhs);
+    const utilities::blas::SingleThreadedScope blas;
     lastPhase_ = phase;
     if (!matrix_ || !matrix_->isCompressed() || matrix_->rows() != matrix_->cols())
         return solver_error::InputInconsistent;

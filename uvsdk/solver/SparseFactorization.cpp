@@ -99,6 +99,7 @@ struct SparseFactorization::Impl {
     void* numeric = nullptr;
 
     // CHOLMOD.
+    static constexpr int kSupernodalFrom = 200000;
     cholmod_common common{};
     bool commonStarted = false;
     cholmod_factor* factor = nullptr;
@@ -109,6 +110,11 @@ struct SparseFactorization::Impl {
         if (kind == StoredMatrix::LowerSymmetricPositiveDefinite) {
             cholmod_start(&common);
             common.print = 0;
+            // Approximate minimum degree alone: on the library's mesh
+            // Laplacians it orders in a fraction of the time that nested
+            // dissection takes and keeps the factor nearly as sparse.
+            common.nmethods = 1;
+            common.method[0].ordering = CHOLMOD_AMD;
             commonStarted = true;
         }
     }
@@ -227,6 +233,9 @@ std::int32_t SparseFactorization::analyze(const CompressedColumns& matrix)
         return solver_error::InputInconsistent;
     if (d.usesCholmod()) {
         cholmod_sparse a = d.view(CompressedColumns{matrix.n, matrix.columnStarts, matrix.rows, nullptr});
+        // The supernodal factorisation pays off from a few hundred thousand
+        // unknowns on; below, its OpenMP team costs more than it saves.
+        d.common.supernodal = matrix.n >= Impl::kSupernodalFrom ? CHOLMOD_AUTO : CHOLMOD_SIMPLICIAL;
         cholmod_factor* f = cholmod_analyze(&a, &d.common);
         if (!f)
             return d.common.status == CHOLMOD_OK ? solver_error::ReorderingProblem : cholmodError(d.common);

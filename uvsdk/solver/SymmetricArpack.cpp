@@ -1,5 +1,7 @@
 #include "uvsdk/solver/SymmetricArpack.h"
 
+#include "uvsdk/util/BlasThreads.h"
+
 #include <arpack/arpack.h>
 
 #include <algorithm>
@@ -59,6 +61,7 @@ std::int32_t solveSymmetricEigenproblem(const SymmetricArpackProblem& p, Symmetr
     const char* bmat = generalized ? "G" : "I";
 
     std::lock_guard lock(arpackMutex());
+    const utilities::blas::SingleThreadedScope blas;
     a_int ido = 0;
     for (;;) {
         dsaupd_c(&ido, bmat, p.n, p.which, p.nev, p.tolerance, resid.data(), p.ncv, v.data(), p.n, iparam, ipntr,

@@ -5,6 +5,8 @@
 extern "C" {
 void openblas_set_num_threads(int count);
 int openblas_get_num_threads(void);
+int omp_get_max_threads(void);
+void omp_set_num_threads(int count);
 }
 
 namespace utilities::blas {
@@ -25,8 +27,9 @@ Scopes& scopes()
 
 } // namespace
 
-SingleThreadedScope::SingleThreadedScope()
+SingleThreadedScope::SingleThreadedScope() : ompThreads_(omp_get_max_threads())
 {
+    omp_set_num_threads(1);
     Scopes& s = scopes();
     const std::lock_guard lock(s.mutex);
     if (s.depth++ == 0) {
@@ -42,6 +45,7 @@ SingleThreadedScope::~SingleThreadedScope()
     const std::lock_guard lock(s.mutex);
     if (--s.depth == 0 && s.hostThreads != 1)
         openblas_set_num_threads(s.hostThreads);
+    omp_set_num_threads(ompThreads_);
 }
 
 } // namespace utilities::blas
