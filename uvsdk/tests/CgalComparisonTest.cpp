@@ -4,8 +4,11 @@
 
 #define CGAL_EIGEN3_ENABLED 1
 
+#include "CgalDemoMeshes.h"
 #include "ParameterizationFixtures.h"
 
+#include "uvsdk/param/Barycentric.h"
+#include "uvsdk/param/BoundaryFirstFlattening.h"
 #include "uvsdk/param/Lscm.h"
 #include "uvsdk/param/EigenvectorConformalMap.h"
 
@@ -91,22 +94,7 @@ std::vector<double> ours(mesh::Mesh& chart, double targetArea)
     return {uvs.begin(), uvs.end()};
 }
 
-constexpr const char* kCgalData = "/usr/share/doc/libcgal-demo/data.tar.gz";
-
-// Extracted once per process into a directory of its own.
-std::unique_ptr<meshtest::InputMesh> cgalDemoMesh(const std::string& name)
-{
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("uvsdk-cgal-comparison-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string command = "tar xzf " + std::string(kCgalData) + " -C " + dir.string() + " data/meshes/" + name;
-    std::unique_ptr<meshtest::InputMesh> mesh;
-    if (std::system(command.c_str()) == 0)
-        mesh = meshtest::readOff((dir / "data" / "meshes" / name).string());
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return mesh;
-}
+using meshtest::cgalDemoMesh;
 
 void expectConformalAsCgal(paramtest::OneChart& model)
 {
@@ -138,7 +126,7 @@ TEST(CgalComparison, ConformalMapsOfAHemisphereDistortAnglesNoMoreThanCgalsLscm)
 
 TEST(CgalComparison, ConformalMapsOfTheNefertitiScanDistortAnglesNoMoreThanCgalsLscm)
 {
-    if (!std::filesystem::exists(kCgalData))
+    if (!std::filesystem::exists(meshtest::kCgalDemoData))
         GTEST_SKIP() << "libcgal-demo is not installed";
     auto head = cgalDemoMesh("nefertiti.off");
     ASSERT_NE(head, nullptr);
@@ -147,3 +135,36 @@ TEST(CgalComparison, ConformalMapsOfTheNefertitiScanDistortAnglesNoMoreThanCgals
     ASSERT_EQ(model.chart().nbBoundaries(), 1u);
     expectConformalAsCgal(model);
 }
+
+// The disc meshes of the demo data small enough for every test run; the
+// large ones are in the benchmark.
+class CgalDiscMesh : public testing::TestWithParam<const char*> {};
+
+TEST_P(CgalDiscMesh, TutteOnACircleFlipsNoTriangleAndBoundaryFirstFlatteningBeatsLscm)
+{
+    if (!std::filesystem::exists(meshtest::kCgalDemoData))
+        GTEST_SKIP() << "libcgal-demo is not installed";
+    auto input = cgalDemoMesh(GetParam());
+    ASSERT_NE(input, nullptr);
+    paramtest::OneChart model(*input);
+    mesh::Mesh& chart = model.chart();
+    ASSERT_EQ(chart.nbBoundaries(), 1u);
+    const std::vector<double> tutte =
+        ours<parameterize::barycentric::Parameterizer<double, 64, 0>>(chart, model.targetArea());
+    ASSERT_FALSE(tutte.empty());
+    EXPECT_EQ(chart.nbFlippedUVTriangles(tutte.data()), 0u);
+
+    const std::vector<double> lscm = ours<parameterize::lscm::Parameterizer<double, 64, 0>>(chart, model.targetArea());
+    std::vector<double> bff(lscm.size());
+    ASSERT_EQ(parameterize::boundary_first_flattening::flatten<double>(chart, false, true, bff.data()), 0);
+    const double lscmDistortion = meanAngleDistortion(chart, lscm), bffDistortion = meanAngleDistortion(chart, bff);
+    testing::Test::RecordProperty("bff_mean_angle_distortion", std::to_string(bffDistortion));
+    testing::Test::RecordProperty("lscm_mean_angle_distortion", std::to_string(lscmDistortion));
+    EXPECT_LE(bffDistortion, lscmDistortion * 1.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(CgalDemoData, CgalDiscMesh, testing::Values("nefertiti.off", "three_peaks.off"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });

@@ -100,21 +100,24 @@ inline std::unique_ptr<InputMesh> torus(std::uint32_t n, std::uint32_t m)
     return t;
 }
 
-// A minimal OFF reader (polygons of any size).
+// A minimal OFF reader (polygons of any size; colours, as in COFF, skipped).
 inline std::unique_ptr<InputMesh> readOff(const std::string& path)
 {
     std::ifstream in(path);
     std::string header;
-    if (!(in >> header) || header.rfind("OFF", 0) != 0)
+    if (!(in >> header) || header.size() < 3 || header.compare(header.size() - 3, 3, "OFF") != 0)
         return nullptr;
     std::size_t nv = 0, nf = 0, ne = 0;
     if (!(in >> nv >> nf >> ne))
         return nullptr;
     auto m = std::make_unique<InputMesh>();
     m->positions.resize(nv * 3);
-    for (float& f : m->positions)
-        if (!(in >> f))
+    for (std::size_t v = 0; v < nv; ++v) {
+        if (!(in >> m->positions[3 * v] >> m->positions[3 * v + 1] >> m->positions[3 * v + 2]))
             return nullptr;
+        std::string rest;
+        std::getline(in, rest);
+    }
     for (std::size_t i = 0; i < nf; ++i) {
         std::size_t k = 0;
         if (!(in >> k))
