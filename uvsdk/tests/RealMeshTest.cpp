@@ -1,6 +1,6 @@
 // Meshes shipped with the CGAL demo data (Debian's libcgal-demo), when present.
 
-#include "MeshFixtures.h"
+#include "CgalDemoMeshes.h"
 
 #include "uvsdk/mesh/ChartEngine.h"
 #include "uvsdk/mesh/ChartEnginesManager.h"
@@ -14,34 +14,13 @@
 #include <filesystem>
 #include <random>
 
-namespace {
-
-constexpr const char* kArchive = "/usr/share/doc/libcgal-demo/data.tar.gz";
-
-std::filesystem::path extracted(const std::string& name)
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "uvsdk-real-meshes";
-    const std::filesystem::path file = dir / "data" / "meshes" / name;
-    if (!std::filesystem::exists(file)) {
-        std::filesystem::create_directories(dir);
-        const std::string command =
-            "tar xzf " + std::string(kArchive) + " -C " + dir.string() + " data/meshes/" + name + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0)
-            return {};
-    }
-    return file;
-}
-
-} // namespace
-
 class RealMesh : public testing::TestWithParam<const char*> {};
 
 TEST_P(RealMesh, BuildsValidChartsThatSurviveCutsAndSews)
 {
-    if (!std::filesystem::exists(kArchive))
+    if (!std::filesystem::exists(meshtest::kCgalDemoData))
         GTEST_SKIP() << "libcgal-demo is not installed";
-    const std::filesystem::path path = extracted(GetParam());
-    auto in = path.empty() ? nullptr : meshtest::readOff(path.string());
+    auto in = meshtest::cgalDemoMesh(GetParam());
     if (!in)
         GTEST_SKIP() << GetParam() << " is not in the demo data";
 
