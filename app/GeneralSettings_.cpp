@@ -1,6 +1,7 @@
 #include "app/GeneralSettings_.h"
 
 #include "app/InterfaceLanguage.h"
+#include "kxapplicationstate/OptionalServices.h"
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "app/seams/LogManager.h"
 #include "app/seams/SharedWidgets.h"
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 #include <bit>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <cstdint>
 
 namespace Zdk {
@@ -56,6 +60,12 @@ Rgb rgbOf(const ColorValue& value)
 Rgb toLinear(const ColorValue& value)
 {
     return {srgbToLinear(value.r), srgbToLinear(value.g), srgbToLinear(value.b)};
+}
+
+void markUnavailable(QWidget* widget)
+{
+    widget->setEnabled(false);
+    widget->setToolTip(notAvailableInThisBuild());
 }
 
 } // namespace
@@ -326,7 +336,14 @@ QWidget* GeneralSettings_::createWidget()
     connect(f.resetTempDirPath, &QToolButton::released, this,
             [this] { setPendingTemporaryDirectory(makeDefaultTempDirEntry()); });
     refreshTemporaryFolder();
-    if (!gpuRayTracingAvailable()) {
+    if (!optixAvailable_ && !directXAvailable_) {
+        // No back end to ask: nothing is known of the hardware.
+        markUnavailable(f.gpuRayTracing);
+        f.gpuRayTracingMessage->setText(
+            QStringLiteral("<i>%1</i>").arg(tr("GPU raytracing is not available in this build: it has no OptiX or "
+                                                "DirectX Raytracing back end.")));
+        f.gpuRayTracingMessage->show();
+    } else if (!gpuRayTracingAvailable()) {
         f.gpuRayTracing->setEnabled(false);
         f.gpuRayTracing->setToolTip(tr("This option is not available for your computer"));
         f.gpuRayTracingMessage->setText(QStringLiteral("<i>%1</i>").arg(f.gpuRayTracingMessage->text()));
@@ -351,6 +368,27 @@ QWidget* GeneralSettings_::createWidget()
         setViewportResolutionDivisor(factor != 0 ? std::optional<int>(factor) : std::nullopt);
     });
     refreshPreviewShader();
+    // Options whose reader is not part of this build are kept and stored, but
+    // shown disabled until their subsystem lands and fills its slot.
+    const std::pair<OptionalService, std::vector<QWidget*>> readers[] = {
+        {OptionalService::ViewportAids, {f.showKeyboardHelper}},
+        {OptionalService::PaintViewer,
+         {f.showOrientationWidget, f.topBackgroundColor, f.bottomBackgroundColor, f.showOnlySelectedMat,
+          f.viewportScaling, f.rotationSpeed, f.zoomSpeed, f.inverseZoom, f.wheelSpeed, f.inverseWheelZoom,
+          f.bakingLivePreview}},
+        {OptionalService::LayerStack, {f.uvScale}},
+        {OptionalService::LayerPreviews, {f.simpleLayerStack, f.shaderSelect, f.clearShader}},
+        {OptionalService::PreviewsCache, {f.previewsCachePath, f.resetPreviewsCachePath, f.previewsCacheSize}},
+        {OptionalService::Baking, {f.bakingGeometryCache}},
+        {OptionalService::UsageAnalytics, {f.analytics}},
+    };
+    for (const auto& [service, widgets] : readers)
+        if (!isOptionalServiceAvailable(service))
+            for (QWidget* widget : widgets)
+                markUnavailable(widget);
+    if (!isOptionalServiceAvailable(OptionalService::IrayRenderer))
+        f.irayUnavailable->setText(QStringLiteral("<i>%1</i>").arg(tr("The Iray renderer is %1.").arg(notAvailableInThisBuild())));
+    updateSvtHardwareAccelerationOption();
     return f.page;
 }
 
@@ -688,6 +726,12 @@ void GeneralSettings_::updateSvtHardwareAccelerationOption()
     QCheckBox* box = form_->svtHardwareAccelerated;
     if (box == nullptr)
         return;
+    if (!isOptionalServiceAvailable(OptionalService::SparseVirtualTexturing)) {
+        // Without the virtual texture pool there is no hardware to ask about.
+        markUnavailable(box);
+        box->setChecked(false);
+        return;
+    }
     const SvtHardwareAccelerationState state = readSvtHardwareAccelerationState();
     QString tip;
     bool enabled = false;

@@ -181,8 +181,9 @@ int runAtelion(int argc, char** argv)
     SingletonScope<GeneralSettings_> generalSettings;
     SingletonScope<ShortcutSettings_> shortcutSettings;
     SettingsManager_* preferences = settingsManager.get();
-    // No GPU ray-tracing back end exists on this platform.
-    generalSettings.get()->setGpuRayTracingAvailabilityChecks([] { return false; }, [] { return false; });
+    // This build has neither the OptiX nor the DirectX Raytracing back end:
+    // no check is installed, and the page says so instead of blaming the hardware.
+    generalSettings.get()->setGpuRayTracingAvailabilityChecks({}, {});
     QString language;
     {
         std::unique_ptr<QSettings> group(preferences->settingsFor(generalSettings.get()));

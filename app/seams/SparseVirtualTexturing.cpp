@@ -8,7 +8,9 @@ namespace Zdk {
 SvtHardwareAccelerationState readSvtHardwareAccelerationState()
 {
     SvtHardwareAccelerationState state;
-    // Sparse textures need a GPU driver that exposes them; software rendering does not.
+    // No virtual texture pool exists to use the hardware, so no device counts
+    // as supporting it; the General page does not ask while the pool's slot
+    // is empty, and shows the option as not available in this build.
     state.support = SvtUnsupported{2};
     QSettings settings;
     settings.beginGroup(QStringLiteral("SVT"));

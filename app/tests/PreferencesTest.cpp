@@ -4,6 +4,7 @@
 #include "app/ShortcutBindings.h"
 #include "app/ShortcutSettingsImpl.h"
 #include "app/Startup.h"
+#include "kxapplicationstate/OptionalServices.h"
 #include "testing/IsolatedHome.h"
 #include "zdkqt/Rgb.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace Zdk;
 
@@ -83,6 +85,77 @@ TEST_F(PreferencesTest, LinearBackgroundColourMigratesToSrgbKey)
     const Rgb stored = settings.value(QStringLiteral("General/TOP_BACKGROUND_COLOR_sRGB")).value<Rgb>();
     EXPECT_NEAR(stored.red, 0.7354f, 1e-3f);
     EXPECT_NEAR(general.topBackgroundColor().red, 0.5f, 1e-3f);
+}
+
+// An option whose reader is not in the build is shown disabled and says so;
+// once its service fills its slot the option is offered again.
+TEST_F(PreferencesTest, OptionsWithoutTheirServiceAreDisabledAndSaySo)
+{
+    const std::pair<const char*, OptionalService> options[] = {
+        {"showKeyboardHelper", OptionalService::ViewportAids},
+        {"showOrientationWidget", OptionalService::PaintViewer},
+        {"topBackgroundColor", OptionalService::PaintViewer},
+        {"rotationSpeed", OptionalService::PaintViewer},
+        {"viewport_scaling", OptionalService::PaintViewer},
+        {"bakingLivePreview", OptionalService::PaintViewer},
+        {"uvScale", OptionalService::LayerStack},
+        {"simpleLayerStack", OptionalService::LayerPreviews},
+        {"previews_local_cache_size", OptionalService::PreviewsCache},
+        {"bakingGeometryCache", OptionalService::Baking},
+        {"analytics", OptionalService::UsageAnalytics},
+    };
+    for (const auto& [name, service] : options) {
+        for (const bool available : {false, true}) {
+            setOptionalServiceAvailable(service, available);
+            GeneralSettings_ general;
+            general.widget();
+            QWidget* option = general.findPageWidget(QString::fromLatin1(name));
+            ASSERT_NE(option, nullptr) << name;
+            EXPECT_EQ(option->isEnabled(), available) << name;
+            EXPECT_EQ(option->toolTip() == notAvailableInThisBuild(), !available) << name;
+            setOptionalServiceAvailable(service, false);
+        }
+    }
+    GeneralSettings_ general;
+    general.widget();
+    for (const char* name : {"language", "temp_dir_path"})
+        EXPECT_TRUE(general.findPageWidget(QString::fromLatin1(name))->isEnabled()) << name;
+    // Without the virtual texture pool no GPU is judged.
+    general.updateSvtHardwareAccelerationOption();
+    const QWidget* svt = general.findPageWidget(QStringLiteral("svtHardwareAccelerated"));
+    EXPECT_FALSE(svt->isEnabled());
+    EXPECT_EQ(svt->toolTip(), notAvailableInThisBuild());
+    const auto* iray = qobject_cast<QLabel*>(general.findPageWidget(QStringLiteral("iray_unavailable_error")));
+    ASSERT_NE(iray, nullptr);
+    EXPECT_TRUE(iray->text().contains(notAvailableInThisBuild()));
+}
+
+// Without a back end nothing is known of the hardware; with back ends that
+// answer no, the hardware is what lacks.
+TEST_F(PreferencesTest, GpuRayTracingSaysWhetherTheBuildOrTheHardwareLacksIt)
+{
+    struct Case {
+        GeneralSettings_::AvailabilityCheck optix, directX;
+        bool enabled;
+        const char* message;
+    };
+    const auto no = [] { return false; };
+    const Case cases[] = {
+        {{}, {}, false, "not available in this build"},
+        {no, no, false, "not available for your hardware"},
+        {no, [] { return true; }, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        GeneralSettings_ general;
+        general.setGpuRayTracingAvailabilityChecks(c.optix, c.directX);
+        general.widget();
+        EXPECT_EQ(general.findPageWidget(QStringLiteral("gpuRayTracingCheckbox"))->isEnabled(), c.enabled);
+        auto* message = qobject_cast<QLabel*>(general.findPageWidget(QStringLiteral("bakingGPURaytracingMessageNotAvailable")));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(!message->isHidden(), c.message != nullptr);
+        if (c.message != nullptr)
+            EXPECT_TRUE(message->text().contains(QLatin1String(c.message))) << message->text().toStdString();
+    }
 }
 
 TEST_F(PreferencesTest, ShortcutConflictIsReportedAndBlocksOk)
