@@ -3,6 +3,7 @@
 #include "app/ComponentVersions.h"
 #include "app/ProductInfo.h"
 #include "app/seams/SharedWidgets.h"
+#include "kxapplicationstate/OptionalServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -131,6 +132,10 @@ AboutDialog::AboutDialog(QWidget* parent)
     group->contentLayout()->setSpacing(10);
     for (const VersionInfo& component : componentVersions())
         group->contentLayout()->addLayout(makeComponentRow(component));
+    // A component that is not part of the build has no version to show or copy.
+    for (const QString& absent : absentComponents())
+        group->contentLayout()->addWidget(
+            new QLabel(QStringLiteral("%1<br><i>%2</i>").arg(absent, notAvailableInThisBuild())));
     // The layouts learn of the group's new size only from posted requests;
     // they are brought up to date first so the new size counts.
     connect(group, &GroupWidget::collapsed, this, [this] {

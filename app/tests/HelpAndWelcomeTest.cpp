@@ -243,6 +243,23 @@ TEST_F(ShellMenusTest, AboutBoxCopiesTwoVersionLinesAndGrowsWithItsGroup)
     EXPECT_TRUE(enhanced.findChild<QLabel*>(QStringLiteral("appVersion"))->text().contains(QStringLiteral("<a href")));
 }
 
+// The engine and the bakers are not in this build, and its unwrapping library
+// cannot unwrap yet: none shows a version or offers one to copy. This test pins
+// their absence and changes as each of them lands.
+TEST_F(ShellMenusTest, AboutBoxListsComponentsNotInThisBuildWithoutVersions)
+{
+    AboutDialog dialog(gui_->mainWidget());
+    auto* group = dialog.findChild<GroupWidget*>(QStringLiteral("additionalInformationGroup"));
+    ASSERT_NE(group, nullptr);
+    QStringList rows;
+    for (const QLabel* label : group->findChildren<QLabel*>())
+        rows << label->text();
+    for (const char* name : {"Engine", "Bakers", "Auto-unwrap (experimental)"})
+        EXPECT_TRUE(rows.contains(QStringLiteral("%1<br><i>not available in this build</i>").arg(QLatin1String(name))))
+            << name << " in " << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(group->findChildren<QToolButton*>(QStringLiteral("copyToClipboardButton")).isEmpty());
+}
+
 TEST_F(ShellMenusTest, FirstStartShowsTheWelcomePanelThenTheHomeScreen)
 {
     WelcomeScreenPlugin plugin(nullptr, true);

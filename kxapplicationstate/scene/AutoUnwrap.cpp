@@ -20,6 +20,8 @@ const QString kChannel = QStringLiteral("Mesh import");
 
 struct CallbackContext {
     const AutoUnwrapReport* report;
+    // Off for the availability probe, whose failure is an answer, not an error.
+    bool logErrors = true;
 };
 
 int32_t onProgress(int32_t, float progress, void* userData)
@@ -33,7 +35,7 @@ int32_t onProgress(int32_t, float progress, void* userData)
 int32_t onMessage(int32_t kind, const void* payload, void* userData)
 {
     const auto* context = static_cast<const CallbackContext*>(userData);
-    if (kind == PLESSA_UNWRAP_ERROR && payload != nullptr) {
+    if (kind == PLESSA_UNWRAP_ERROR && payload != nullptr && context->logErrors) {
         const char* text = *static_cast<const char* const*>(payload);
         if (text != nullptr)
             AppLog::dbgError(kChannel, QString::fromUtf8(text));
@@ -95,6 +97,44 @@ void applyCornerUvs(aiMesh& mesh, const std::vector<float>& uvs)
     mesh.mNumUVComponents[0] = 2;
 }
 
+namespace {
+
+// One unwrap of the meshes of one material; `uvs` receives their corner
+// coordinates. The library's status: negative on failure.
+int32_t unwrapMaterial(const std::vector<aiMesh*>& meshes, unsigned material, const CallbackContext& context,
+                       std::vector<std::vector<float>>& uvs)
+{
+    std::vector<std::vector<plessa_face_description>> faces(meshes.size());
+    std::vector<plessa_mesh_description> descriptions(meshes.size());
+    std::vector<plessa_unwrap_instance> instances(meshes.size());
+    uvs.assign(meshes.size(), {});
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        const aiMesh& mesh = *meshes[i];
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            plessa_face_description face{};
+            face.nb_indices = mesh.mFaces[f].mNumIndices;
+            face.indices = mesh.mFaces[f].mIndices;
+            faces[i].push_back(face);
+        }
+        descriptions[i] = {mesh.mNumVertices,
+                           &mesh.mVertices[0].x,
+                           mesh.mNormals != nullptr ? &mesh.mNormals[0].x : nullptr,
+                           nullptr,
+                           mesh.mNumFaces,
+                           faces[i].data(),
+                           material};
+        uvs[i].assign(2 * std::size_t(plessa_compute_max_nb_topological_vertices(&descriptions[i])), -1.0f);
+        instances[i] = {&descriptions[i], nullptr, uvs[i].data()};
+    }
+    const plessa_unwrap_parameters parameters{0, plessa_unwrap_get_default_seaming_parameters(),
+                                              plessa_unwrap_get_default_parameterization_parameters(),
+                                              plessa_unwrap_get_default_packing_parameters()};
+    return plessa_unwrap(std::uint32_t(instances.size()), instances.data(), &parameters, &onMessage, &onProgress,
+                         const_cast<CallbackContext*>(&context));
+}
+
+} // namespace
+
 int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report)
 {
     // One unwrap per material: its meshes share the texture set's UV space.
@@ -107,34 +147,8 @@ int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report)
     int unwrapped = 0;
     const CallbackContext context{&report};
     for (const auto& [material, meshes] : byMaterial) {
-        std::vector<std::vector<plessa_face_description>> faces(meshes.size());
-        std::vector<plessa_mesh_description> descriptions(meshes.size());
-        std::vector<std::vector<float>> uvs(meshes.size());
-        std::vector<plessa_unwrap_instance> instances(meshes.size());
-        for (std::size_t i = 0; i < meshes.size(); ++i) {
-            const aiMesh& mesh = *meshes[i];
-            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-                plessa_face_description face{};
-                face.nb_indices = mesh.mFaces[f].mNumIndices;
-                face.indices = mesh.mFaces[f].mIndices;
-                faces[i].push_back(face);
-            }
-            descriptions[i] = {mesh.mNumVertices,
-                               &mesh.mVertices[0].x,
-                               mesh.mNormals != nullptr ? &mesh.mNormals[0].x : nullptr,
-                               nullptr,
-                               mesh.mNumFaces,
-                               faces[i].data(),
-                               material};
-            uvs[i].assign(2 * std::size_t(plessa_compute_max_nb_topological_vertices(&descriptions[i])), -1.0f);
-            instances[i] = {&descriptions[i], nullptr, uvs[i].data()};
-        }
-        const plessa_unwrap_parameters parameters{0, plessa_unwrap_get_default_seaming_parameters(),
-                                                  plessa_unwrap_get_default_parameterization_parameters(),
-                                                  plessa_unwrap_get_default_packing_parameters()};
-        const int32_t status = plessa_unwrap(std::uint32_t(instances.size()), instances.data(), &parameters, &onMessage,
-                                             &onProgress, const_cast<CallbackContext*>(&context));
-        if (status < 0) {
+        std::vector<std::vector<float>> uvs;
+        if (unwrapMaterial(meshes, material, context, uvs) < 0) {
             AppLog::error(kChannel, QStringLiteral("Auto unwrap failed"));
             continue;
         }
@@ -146,6 +160,25 @@ int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report)
     if (report.progress && !byMaterial.empty())
         report.progress(QString(), 1.0f);
     return unwrapped;
+}
+
+bool isAutoUnwrapAvailable()
+{
+    // Asked once: a single triangle, which any working unwrap lays flat.
+    static const bool available = [] {
+        aiMesh triangle;
+        triangle.mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+        triangle.mNumVertices = 3;
+        triangle.mVertices = new aiVector3D[3]{{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+        triangle.mNumFaces = 1;
+        triangle.mFaces = new aiFace[1];
+        triangle.mFaces[0].mNumIndices = 3;
+        triangle.mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+        const AutoUnwrapReport silent;
+        std::vector<std::vector<float>> uvs;
+        return unwrapMaterial({&triangle}, 0, CallbackContext{&silent, false}, uvs) >= 0;
+    }();
+    return available;
 }
 
 void installAutoUnwrap(bool enabled, AutoUnwrapReport report)

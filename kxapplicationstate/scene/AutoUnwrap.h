@@ -26,6 +26,10 @@ struct AutoUnwrapReport {
 // logged ("Auto unwrap failed") and leaves its meshes as they were.
 int unwrapMeshesWithoutUvs(aiScene& scene, const AutoUnwrapReport& report = {});
 
+// Whether the UV unwrapping library of this build can unwrap at all: asked
+// once, by unwrapping a single triangle. Features that offer the unwrap ask it.
+bool isAutoUnwrapAvailable();
+
 // Gives `mesh` the unwrap's coordinates, two floats per face corner in face
 // order: one vertex per distinct (vertex, coordinates) pair, its other
 // attributes copied along; a corner the unwrap gave up on gets the origin.

@@ -61,6 +61,12 @@ TEST(SceneAutoUnwrapTest, UnwrapNotInThisBuildFailsLoggedAndLeavesTheMeshIntact)
     EXPECT_EQ(mesh.mTextureCoords[0], nullptr);
     EXPECT_EQ(mesh.mNumVertices, 8u);
     EXPECT_EQ(mesh.mNumFaces, 12u);
+    // The probe the about box asks gives the same answer, without logging.
+    errors.clear();
+    AppLog::setSink([&](AppLog::Severity, const QString&, const QString& text) { errors << text; });
+    EXPECT_FALSE(isAutoUnwrapAvailable());
+    AppLog::setSink(previous);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 // The unwrap's coordinates, as the unwrap hands them over, split vertices
