@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace Zdk {
 
@@ -29,6 +30,20 @@ QCommandLineOption option(const char* name, const QString& description, bool inH
         result.setDefaultValue(QString::fromLatin1(defaultValue));
     if (!inHelp)
         result.setFlags(QCommandLineOption::HiddenFromHelp);
+    return result;
+}
+
+// What the user typed comes back in error texts: control characters are
+// written as \xNN so that they cannot steer the terminal.
+QString escapedForTerminal(const QString& text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
     return result;
 }
 
@@ -238,6 +253,29 @@ bool runCommandLineParser(CommandLineParser& parser, const QStringList& argument
         return false;
     }
     return false;
+}
+
+std::optional<int> answerCommandLineOnTerminal(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    CommandLineParser parser;
+    QString errorText;
+    switch (parser.process(arguments, errorText)) {
+    case CommandLineParser::Continue:
+        return std::nullopt;
+    case CommandLineParser::Invalid:
+        err << escapedForTerminal(errorText) << "\n\n" << parser.helpText();
+        err.flush();
+        return 1;
+    case CommandLineParser::VersionRequested:
+        out << productName << ' ' << CommandLineParser::fullVersionString() << '\n';
+        out.flush();
+        return 0;
+    case CommandLineParser::HelpRequested:
+        out << parser.helpText();
+        out.flush();
+        return 0;
+    }
+    return std::nullopt;
 }
 
 } // namespace Zdk

@@ -9,6 +9,10 @@
 #include <QCommandLineParser>
 #include <QUrl>
 
+#include <optional>
+
+class QTextStream;
+
 namespace Zdk {
 
 class CommandLineParser : public QCommandLineParser {
@@ -87,5 +91,11 @@ private:
 
 // Runs the parser and shows its box; false when start-up must end with exitCode().
 bool runCommandLineParser(CommandLineParser& parser, const QStringList& arguments);
+
+// For a start from a terminal, before any window system is needed: help and
+// version go to `out` and end the process with 0, a command-line error goes to
+// `err` (control characters escaped) and ends it with 1. Nothing is written and
+// no code returned when start-up goes on. Needs the core application object.
+std::optional<int> answerCommandLineOnTerminal(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace Zdk

@@ -49,6 +49,7 @@
 #include "kxapplicationstate/RunTimeFeatures.h"
 #include "kxapplicationstate/RunTimeInfoReport.h"
 #include "kxapplicationstate/SystemInfo.h"
+#include "platform/terminal.h"
 #include "painteditor/src/editor/PaintEditor.h"
 #include "paintdata/resource/ClearResourcesMetadata.h"
 #include "paintdata/resource/ResourcesManager_.h"
@@ -66,6 +67,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSurfaceFormat>
+#include <QTextStream>
 #include <QTimer>
 
 #include <clocale>
@@ -111,6 +113,13 @@ void registerIntegerAliases()
     alias("ZDKUInt64", QMetaType::ULongLong);
 }
 
+void setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("atelion"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
+}
+
 } // namespace
 
 void registerApplicationResources()
@@ -133,15 +142,29 @@ int runAtelion(int argc, char** argv)
     // before any other thread needs it.
     (void)std::filesystem::path(".");
 
+    // From a terminal, help, version and command-line errors are answered on
+    // the standard streams, before any window system is needed; a start
+    // without a terminal gets the message boxes further down.
+    if (Platform::hasTerminal()) {
+        std::optional<int> code;
+        {
+            QCoreApplication core(argc, argv);
+            setApplicationNames();
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            code = answerCommandLineOnTerminal(QCoreApplication::arguments(), out, err);
+        }
+        if (code)
+            return *code;
+    }
+
     setDefaultSurfaceFormat();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     ZdkApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("atelion"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("corvane.example"));
+    setApplicationNames();
     // Files the system asks to open may arrive from here on; they wait for the project commands.
     ProjectEventFilter projectEventFilter;
     LogManager_ logManager;
