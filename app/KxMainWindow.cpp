@@ -432,7 +432,7 @@ void KxMainWindow::WindowTitleManager::onArchiveChanged()
         projectTitle_.clear();
     } else {
         projectTitle_ = project->displayName();
-        if (project->archive() != nullptr && project->archive()->isReadOnly())
+        if (project->isReadOnly())
             projectTitle_ = QStringLiteral("%1 (%2)").arg(projectTitle_, KxMainWindow::tr("Read only"));
     }
     refresh();

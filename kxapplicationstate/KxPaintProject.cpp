@@ -82,6 +82,8 @@ KxPaintProject::KxPaintProject(std::unique_ptr<AbstractArchive> archive, bool ne
     d->storage = std::move(archive);
     d->documents.push_back(d->resources.get());
     d->documents.push_back(d->properties.get());
+    d->createdNew = newProject;
+    connect(this, &KxPaintProject::archiveChanged, this, [this] { d->createdNew = false; });
 }
 
 KxPaintProject::~KxPaintProject()
@@ -120,6 +122,12 @@ QString KxPaintProject::displayName() const
 bool KxPaintProject::holdsLock() const
 {
     return d->storage.holdsLock();
+}
+
+bool KxPaintProject::isReadOnly() const
+{
+    const AbstractArchive* current = archive();
+    return !d->createdNew && current != nullptr && !current->isLocationWritable(QUrl());
 }
 
 void KxPaintProject::addDocument(IProjectDocument* document)

@@ -48,6 +48,11 @@ public:
     QString displayName() const;
     // Whether this project holds the lock file of its archive.
     bool holdsLock() const;
+    // Whether the project cannot be saved where it lies: an opened project
+    // whose archive is not writable at its root (a locked, read-only or
+    // unpacked project). A new project, in memory or from a template, is
+    // writable until a save moves it onto a file.
+    bool isReadOnly() const;
 
     void addDocument(IProjectDocument* document);
     void removeDocument(IProjectDocument* document);

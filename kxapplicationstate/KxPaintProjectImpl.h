@@ -50,6 +50,8 @@ public:
     ProjectLoadingOptions* loadingOptions = nullptr;
     std::function<void(const QString&)> backupHandler;
     bool fullSaveRequired = false;
+    // Made by "new project" and not moved onto a file since.
+    bool createdNew = false;
     std::unique_ptr<ProjectProperties> properties;
     QMap<QString, QVariant> settingDefaults;
     // Resolves the project's resources in its archive; follows every move.

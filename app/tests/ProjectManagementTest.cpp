@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -193,6 +194,31 @@ TEST_F(ProjectManagementTest, UnsavedChangesPromptProtectsTheProject)
     answerer_.answerMessageBox(QMessageBox::Discard);
     trigger("CLOSE_PROJECT");
     EXPECT_EQ(core_->state(), KxCoreApplication_::PROJECT_CLOSED);
+}
+
+// A new project is writable until it is saved elsewhere; only a project that
+// cannot be saved where it lies, like an unpacked project folder, is read only.
+TEST_F(ProjectManagementTest, WindowTitleCallsOnlyProjectsThatCannotBeSavedInPlaceReadOnly)
+{
+    const QWidget* window = KxGuiApplication_::instance()->mainWindow();
+    const auto title = [window] { return window->windowTitle().toStdString(); };
+    const QString saved = savedNewProject(QStringLiteral("robot"));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_NE(title().find("robot"), std::string::npos) << title();
+    EXPECT_EQ(title().find("Read only"), std::string::npos) << title();
+    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+    core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
+
+    ASSERT_TRUE(core_->newProject());
+    EXPECT_NE(title().find("Untitled"), std::string::npos) << title();
+    EXPECT_EQ(title().find("Read only"), std::string::npos) << title();
+    core_->doAction(KxCoreApplication_::LOCK_PROJECT);
+    core_->doAction(KxCoreApplication_::CLOSE_PROJECT);
+
+    const QString unpacked = folder_.filePath(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    ASSERT_TRUE(core_->openProject(unpacked));
+    EXPECT_NE(title().find("unpacked (Read only)"), std::string::npos) << title();
 }
 
 TEST_F(ProjectManagementTest, RecentFilesKeepFifteenDistinctEntriesMostRecentFirst)
