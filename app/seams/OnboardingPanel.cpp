@@ -1,5 +1,7 @@
 #include "app/seams/OnboardingPanel.h"
 
+#include "kxapplicationstate/OptionalServices.h"
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -46,6 +49,7 @@ OnboardingPanel::OnboardingPanel(const QString& /*language*/, const QString& con
     , title_(new QLabel)
     , subtitle_(new QLabel)
     , leftLink_(new QLabel)
+    , page_(new QTextBrowser)
     , rightLink_(new QPushButton)
     , next_(new QPushButton(tr("Next")))
 {
@@ -57,14 +61,14 @@ OnboardingPanel::OnboardingPanel(const QString& /*language*/, const QString& con
     subtitle_->hide();
     layout->addWidget(title_);
     layout->addWidget(subtitle_);
-    auto* pages = new QLabel;
-    pages->setObjectName(QStringLiteral("pages"));
-    pages->setWordWrap(true);
-    const QStringList found = QDir(contentFolder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
-    if (messages && found.isEmpty())
+    page_->setObjectName(QStringLiteral("pages"));
+    page_->setOpenExternalLinks(true);
+    layout->addWidget(page_, 1);
+    const QDir folder(contentFolder);
+    for (const QString& name : folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name))
+        pages_ << folder.absoluteFilePath(name);
+    if (messages && pages_.isEmpty())
         messages(QStringLiteral("No local onboarding page in %1").arg(contentFolder));
-    pages->setText(found.join(QLatin1Char('\n')));
-    layout->addWidget(pages, 1);
     auto* bottom = new QHBoxLayout;
     leftLink_->setObjectName(QStringLiteral("leftLink"));
     leftLink_->setVisible(false);
@@ -74,7 +78,13 @@ OnboardingPanel::OnboardingPanel(const QString& /*language*/, const QString& con
         QDesktopServices::openUrl(QUrl(url));
     });
     rightLink_->setObjectName(QStringLiteral("rightLink"));
+    connect(rightLink_, &QPushButton::clicked, this, [this] {
+        const QString url = QUrl::fromLocalFile(pages_.value(current_)).toString();
+        emit linkClickedEvent(url, QStringLiteral("right"));
+        QDesktopServices::openUrl(QUrl(url));
+    });
     next_->setObjectName(QStringLiteral("nextButton"));
+    connect(next_, &QPushButton::clicked, this, [this] { showPage(current_ + 1); });
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -84,6 +94,7 @@ OnboardingPanel::OnboardingPanel(const QString& /*language*/, const QString& con
     bottom->addWidget(next_);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    showPage(0);
 }
 
 void OnboardingPanel::setMainTitle(const QString& title) { title_->setText(title); }
@@ -106,6 +117,25 @@ void OnboardingPanel::setDefaultButton(const QString& objectName)
 {
     rightLink_->setDefault(objectName == rightLink_->objectName());
     next_->setDefault(objectName == next_->objectName());
+}
+
+void OnboardingPanel::showPage(int index)
+{
+    if (pages_.isEmpty()) {
+        // The pages would come from the content repository, whose download
+        // this build does not have.
+        page_->setHtml(QStringLiteral("<i>%1</i>").arg(
+            tr("No page is installed, and downloading them is %1.").arg(notAvailableInThisBuild())));
+    } else if (index >= 0 && index < pages_.size()) {
+        if (pageShown_.isValid())
+            emit itemViewedEvent(pageShown_.elapsed() / 1000.0, QUrl::fromLocalFile(pages_[current_]).toString(),
+                                 current_);
+        current_ = index;
+        page_->setSource(QUrl::fromLocalFile(pages_[current_]));
+        pageShown_.start();
+    }
+    next_->setEnabled(current_ + 1 < pages_.size());
+    rightLink_->setEnabled(!pages_.isEmpty());
 }
 
 void OnboardingPanel::showOver(QWidget* window)

@@ -1,16 +1,20 @@
 #pragma once
 // Stand-in for the onboarding panel of the online services until it lands: a
-// panel laid over the main window under a dimming overlay, with titles,
-// links and a close button, reporting when it was closed.
+// panel laid over the main window under a dimming overlay, with titles, the
+// local pages of its content folder one at a time ("Next" turns them, "Learn
+// more" opens the page shown in the browser), and a close button. Downloading
+// pages from the content repository is not part of this build.
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
 class QPushButton;
+class QTextBrowser;
 
 namespace Zdk {
 
@@ -50,14 +54,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Shows page `index` and reports the page left as viewed; an index
+    // outside the pages changes nothing.
+    void showPage(int index);
+
     QString contentFolder_;
     std::optional<OnboardingRemoteSource> remote_;
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* leftLink_;
+    QTextBrowser* page_;
     QPushButton* rightLink_;
     QPushButton* next_;
+    QStringList pages_;
+    int current_ = 0;
     QElapsedTimer shown_;
+    QElapsedTimer pageShown_;
 };
 
 } // namespace Zdk

@@ -31,11 +31,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,46 @@ TEST_F(ShellMenusTest, FirstStartShowsTheWelcomePanelThenTheHomeScreen)
     EXPECT_TRUE(homeScreenShown);
     EXPECT_TRUE(gui_->mainWindow()->menuBar()->isEnabled());
     EXPECT_TRUE(QSettings().value(QStringLiteral("WelcomeScreen/dontDisplay")).toBool());
+}
+
+// "Next" turns the local pages and reports the page left; on the last page,
+// and without any page, it has nothing to turn to.
+TEST_F(ShellMenusTest, WelcomePanelNextTurnsTheLocalPages)
+{
+    QTemporaryDir content;
+    for (const char* name : {"1-intro.html", "2-layers.html"}) {
+        QFile page(content.filePath(QLatin1String(name)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(QByteArray("<p>") + name + "</p>");
+    }
+    qputenv("MATTRA_TINTOR_WELCOME_DATA_PATH", content.path().toLocal8Bit());
+    OnboardingPanel* panel = WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false);
+    qunsetenv("MATTRA_TINTOR_WELCOME_DATA_PATH");
+    ASSERT_NE(panel, nullptr);
+    auto* next = panel->findChild<QPushButton*>(QStringLiteral("nextButton"));
+    auto* page = panel->findChild<QTextBrowser*>(QStringLiteral("pages"));
+    ASSERT_TRUE(next && page);
+    QStringList viewed;
+    QObject::connect(panel, &OnboardingPanel::itemViewedEvent,
+                     [&](double, const QString& url, int index) { viewed << QStringLiteral("%1 %2").arg(index).arg(url); });
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("1-intro")));
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("2-layers")));
+    EXPECT_EQ(viewed, QStringList{QStringLiteral("0 ") + QUrl::fromLocalFile(content.filePath(QStringLiteral("1-intro.html"))).toString()});
+    EXPECT_FALSE(next->isEnabled());
+    delete panel;
+
+    QTemporaryDir empty;
+    qputenv("MATTRA_TINTOR_WELCOME_DATA_PATH", empty.path().toLocal8Bit());
+    panel = WelcomeScreenPlugin::showWelcomePanel(QStringLiteral("en"), false);
+    qunsetenv("MATTRA_TINTOR_WELCOME_DATA_PATH");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("nextButton"))->isEnabled());
+    EXPECT_FALSE(panel->findChild<QPushButton*>(QStringLiteral("rightLink"))->isEnabled());
+    EXPECT_TRUE(panel->findChild<QTextBrowser*>(QStringLiteral("pages"))->toPlainText().contains(
+        QStringLiteral("not available in this build")));
+    delete panel;
 }
 
 TEST_F(ShellMenusTest, WhatsNewFollowsTheStoredVersion)
