@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "testing/Unprivileged.h"
 
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/FileSystemArchive.h"
@@ -202,14 +203,18 @@ TEST_F(FolderArchiveTest, LocationWritabilityIsJudgedByTheNearestExistingPath)
 {
     FileSystemArchive archive(folderUrl(temp.path()), ArchiveAccessMode::ReadWrite);
     EXPECT_TRUE(archive.isWritable(relative("missing/deeper/x.bin")));
-    {
-        QFile file(path(QStringLiteral("locked.bin")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // The super-user writes anything: as root this part runs in a child that
+    // has dropped its privileges.
+    const std::string failure = Testing::runUnprivileged([]() -> std::string {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("locked.bin")));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return "no file to lock";
         file.setPermissions(QFileDevice::ReadOwner);
-    }
-    if (geteuid() != 0) { // root writes anything
-        EXPECT_FALSE(archive.isWritable(relative("locked.bin")));
-    }
+        const FileSystemArchive locked(folderUrl(folder.path()), ArchiveAccessMode::ReadWrite);
+        return locked.isWritable(relative("locked.bin")) ? "a read-only file counts as writable" : "";
+    });
+    EXPECT_EQ(failure, "");
     FileSystemArchive resources(QUrl(QStringLiteral("qt:///")), ArchiveAccessMode::ReadWrite);
     EXPECT_FALSE(resources.isValid());
     EXPECT_FALSE(resources.registerArchive());

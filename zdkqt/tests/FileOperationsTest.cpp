@@ -1,5 +1,7 @@
 #include "zdkqt/FileOperations.h"
 
+#include "testing/Unprivileged.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace {
 
@@ -41,18 +42,27 @@ TEST(FileOperations, WritablePathProbesLeaveNothingBehind)
     EXPECT_EQ(readFile(existing), QByteArray("content"));
 }
 
+// Permissions do not bind the super-user: as root this runs in a child that
+// has dropped its privileges.
 TEST(FileOperations, ReadOnlyFolderIsNotWritable)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString locked = dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(Zdk::isWritablePath(locked));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(QDir(locked).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    const std::string failure = Zdk::Testing::runUnprivileged([]() -> std::string {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return "no temporary folder";
+        const QString locked = dir.filePath(QStringLiteral("locked"));
+        if (!QDir().mkpath(locked))
+            return "no folder to lock";
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool writable = Zdk::isWritablePath(locked);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (writable)
+            return "a read-only folder counts as writable";
+        if (!QDir(locked).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            return "the probe left a file behind";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST(FileOperations, RemoveRecursivelyRemovesTreesAndAcceptsMissingPaths)
