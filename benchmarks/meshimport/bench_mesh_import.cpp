@@ -1,7 +1,13 @@
-// A mesh of about one million triangles, written as OBJ and as GLB, imported
-// through the archive I/O and, as the reference, by assimp from disk with its
-// own I/O. Both runs ask for the same post-processing (validation only).
+// A mesh of about one million triangles, written as OBJ and as GLB, and the
+// scene a project stores for it.
+// - The program's import, in which assimp runs in the helper process, against
+//   the same read in this process, as the program did before the helper;
+//   both with the post-processing a new project asks for, and with
+//   validation only.
+// - The read through the archive I/O against assimp reading the same files
+//   from disk with its own I/O (validation only).
 #include "meshimport/ImportedScene.h"
+#include "meshimport/ZdkAssimpIOSystem.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/archive/FileSystemArchive.h"
 
@@ -17,11 +23,19 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr unsigned kGridSide = 708; // (708 - 1)^2 * 2 = 999698 triangles
+
+// What a new project asks of the import: joined vertices, triangles, smooth
+// normals, baked node transforms, generated texture coordinates and tangents.
+constexpr std::uint32_t kNewProjectSteps = aiProcess_JoinIdenticalVertices | aiProcess_Triangulate
+    | aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices | aiProcess_GenUVCoords | aiProcess_CalcTangentSpace;
+// What opening a project asks of its stored scene.
+constexpr std::uint32_t kOpenProjectSteps = aiProcess_CalcTangentSpace;
 
 // A height field on a square grid, two triangles per cell.
 std::unique_ptr<aiScene> makeGridScene()
@@ -70,9 +84,13 @@ struct MeshFiles {
         Assimp::Exporter exporter;
         if (exporter.Export(scene.get(), "glb2", glbPath().toStdString()) != aiReturn_SUCCESS)
             std::fprintf(stderr, "GLB export failed: %s\n", exporter.GetErrorString());
-        if (exporter.Export(scene.get(), "assbin", dumpPath().toStdString()) != aiReturn_SUCCESS)
-            std::fprintf(stderr, "Dump export failed: %s\n", exporter.GetErrorString());
         files.registerArchive();
+        // The stored scene is the imported one, as a new project keeps it.
+        QString error;
+        const std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importSceneInThisProcess(
+            Zdk::makeAssimpIOSystem(), QUrl::fromLocalFile(objPath()), {kNewProjectSteps}, error);
+        if (!imported || exporter.Export(&imported->scene(), "assbin", dumpPath().toStdString()) != aiReturn_SUCCESS)
+            std::fprintf(stderr, "Dump export failed: %s %s\n", exporter.GetErrorString(), qPrintable(error));
     }
 
     void writeObj(const aiScene& scene) const
@@ -103,12 +121,29 @@ MeshFiles& meshFiles()
     return files;
 }
 
-void importThroughArchives(benchmark::State& state, const QString& path)
+// In this process, through the archive I/O.
+void importInProcess(benchmark::State& state, const QString& path, std::uint32_t steps)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     for (auto _ : state) {
         QString error;
-        std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importScene(url, {}, error);
+        std::unique_ptr<Zdk::ImportedScene> imported =
+            Zdk::importSceneInThisProcess(Zdk::makeAssimpIOSystem(), url, {steps}, error);
+        if (!imported) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(imported->scene().mMeshes[0]->mNumFaces);
+    }
+}
+
+// As the program reads it: in the helper process, the scene handed back.
+void importThroughHelper(benchmark::State& state, const QString& path, std::uint32_t steps)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<Zdk::ImportedScene> imported = Zdk::importScene(url, {steps}, error);
         if (!imported) {
             state.SkipWithError(error.toStdString().c_str());
             return;
@@ -131,21 +166,50 @@ void importFromDisk(benchmark::State& state, const QString& path)
     }
 }
 
-void BM_ObjThroughArchives(benchmark::State& state) { importThroughArchives(state, meshFiles().objPath()); }
-void BM_ObjAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshFiles().objPath()); }
-void BM_GlbThroughArchives(benchmark::State& state) { importThroughArchives(state, meshFiles().glbPath()); }
-void BM_GlbAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshFiles().glbPath()); }
+const MeshFiles& files()
+{
+    return meshFiles();
+}
 
-void BM_StoredSceneThroughArchives(benchmark::State& state) { importThroughArchives(state, meshFiles().dumpPath()); }
-void BM_StoredSceneAssimpFromDisk(benchmark::State& state) { importFromDisk(state, meshFiles().dumpPath()); }
+void BM_ObjAssimpFromDisk(benchmark::State& state) { importFromDisk(state, files().objPath()); }
+void BM_ObjInProcess(benchmark::State& state) { importInProcess(state, files().objPath(), 0); }
+void BM_ObjThroughHelper(benchmark::State& state) { importThroughHelper(state, files().objPath(), 0); }
+void BM_ObjNewProjectInProcess(benchmark::State& state) { importInProcess(state, files().objPath(), kNewProjectSteps); }
+void BM_ObjNewProjectThroughHelper(benchmark::State& state) { importThroughHelper(state, files().objPath(), kNewProjectSteps); }
 
-BENCHMARK(BM_ObjAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ObjThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GlbAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GlbThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoredSceneAssimpFromDisk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoredSceneThroughArchives)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_GlbAssimpFromDisk(benchmark::State& state) { importFromDisk(state, files().glbPath()); }
+void BM_GlbInProcess(benchmark::State& state) { importInProcess(state, files().glbPath(), 0); }
+void BM_GlbThroughHelper(benchmark::State& state) { importThroughHelper(state, files().glbPath(), 0); }
+void BM_GlbNewProjectInProcess(benchmark::State& state) { importInProcess(state, files().glbPath(), kNewProjectSteps); }
+void BM_GlbNewProjectThroughHelper(benchmark::State& state) { importThroughHelper(state, files().glbPath(), kNewProjectSteps); }
+
+void BM_StoredSceneInProcess(benchmark::State& state) { importInProcess(state, files().dumpPath(), kOpenProjectSteps); }
+void BM_StoredSceneThroughHelper(benchmark::State& state) { importThroughHelper(state, files().dumpPath(), kOpenProjectSteps); }
+
+#define MESH_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+MESH_BENCHMARK(BM_ObjAssimpFromDisk);
+MESH_BENCHMARK(BM_ObjInProcess);
+MESH_BENCHMARK(BM_ObjThroughHelper);
+MESH_BENCHMARK(BM_ObjNewProjectInProcess);
+MESH_BENCHMARK(BM_ObjNewProjectThroughHelper);
+MESH_BENCHMARK(BM_GlbAssimpFromDisk);
+MESH_BENCHMARK(BM_GlbInProcess);
+MESH_BENCHMARK(BM_GlbThroughHelper);
+MESH_BENCHMARK(BM_GlbNewProjectInProcess);
+MESH_BENCHMARK(BM_GlbNewProjectThroughHelper);
+MESH_BENCHMARK(BM_StoredSceneInProcess);
+MESH_BENCHMARK(BM_StoredSceneThroughHelper);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The helper sits beside the program, not beside the benchmark.
+    setenv(Zdk::kHelperPathVariable, ATELION_IMPORT_HELPER, 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

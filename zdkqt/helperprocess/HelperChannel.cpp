@@ -62,7 +62,7 @@ char* HelperChannel::resultArea(std::size_t size)
 {
     if (area_ != nullptr || size == 0 || ::ftruncate(kResultFd, off_t(size)) != 0)
         return nullptr;
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, kResultFd, 0);
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, kResultFd, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
     area_ = mapped;

@@ -47,6 +47,7 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
     void reset(int fd = -1)
     {
         if (fd_ >= 0)
@@ -178,6 +179,39 @@ bool answer(int channel, const ReceivedMessage& message, HelperFileServer* files
     }
 }
 
+std::optional<HelperResult> mapResult(int result, std::uint64_t memoryBytes, HelperFailure& failure)
+{
+    struct stat written {};
+    if (::fstat(result, &written) != 0 || written.st_size < 0 || std::uint64_t(written.st_size) > memoryBytes) {
+        failure = {HelperFailure::NoResult, QStringLiteral("the result of its reader cannot be taken")};
+        return std::nullopt;
+    }
+    if (written.st_size == 0)
+        return HelperResult();
+    void* mapped = ::mmap(nullptr, std::size_t(written.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, result, 0);
+    if (mapped == MAP_FAILED) {
+        failure = {HelperFailure::NoResult, QStringLiteral("the result of its reader cannot be taken")};
+        return std::nullopt;
+    }
+    return HelperResult(mapped, std::size_t(written.st_size));
+}
+
+// Waits for a helper that said it is done to end, and reaps it; one that
+// does not end in a few seconds is killed.
+void endHelper(pid_t pid, int exitWatch)
+{
+    pollfd ended{exitWatch, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&ended, 1, 5000);
+    while (ready < 0 && errno == EINTR);
+    if (ready != 1)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 std::uint64_t defaultHelperMemoryLimit()
@@ -217,25 +251,46 @@ HelperResult::HelperResult(const void* data, std::size_t size)
 
 HelperResult::~HelperResult()
 {
-    if (data_ != nullptr)
-        ::munmap(const_cast<void*>(data_), size_);
+    release();
 }
 
 HelperResult::HelperResult(HelperResult&& other) noexcept
     : data_(std::exchange(other.data_, nullptr))
     , size_(std::exchange(other.size_, 0))
+    , pid_(std::exchange(other.pid_, -1))
+    , exitWatch_(std::exchange(other.exitWatch_, -1))
 {
 }
 
 HelperResult& HelperResult::operator=(HelperResult&& other) noexcept
 {
     if (this != &other) {
-        if (data_ != nullptr)
-            ::munmap(const_cast<void*>(data_), size_);
+        release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        pid_ = std::exchange(other.pid_, -1);
+        exitWatch_ = std::exchange(other.exitWatch_, -1);
     }
     return *this;
+}
+
+void HelperResult::adoptEndingHelper(int pid, int exitWatch)
+{
+    pid_ = pid;
+    exitWatch_ = exitWatch;
+}
+
+void HelperResult::release()
+{
+    if (data_ != nullptr)
+        ::munmap(const_cast<void*>(data_), size_);
+    data_ = nullptr;
+    if (pid_ > 0) {
+        endHelper(pid_, exitWatch_);
+        ::close(exitWatch_);
+    }
+    pid_ = -1;
+    exitWatch_ = -1;
 }
 
 QString helperExecutablePath()
@@ -264,7 +319,8 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
         return fail(HelperFailure::NotStarted, QStringLiteral("no channel to a helper (%1)").arg(systemError(errno)));
     const Descriptor channel(aboveHelperDescriptors(pair[0]));
     Descriptor helperEnd(aboveHelperDescriptors(pair[1]));
-    const Descriptor result(aboveHelperDescriptors(::memfd_create("atelion-helper-result", MFD_CLOEXEC)));
+    const Descriptor result(
+        aboveHelperDescriptors(::memfd_create("atelion-helper-result", MFD_CLOEXEC | MFD_ALLOW_SEALING)));
     if (!channel.valid() || !helperEnd.valid() || !result.valid())
         return fail(HelperFailure::NotStarted, QStringLiteral("no channel to a helper (%1)").arg(systemError(errno)));
 
@@ -274,7 +330,7 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
         return fail(HelperFailure::NotStarted,
                     QStringLiteral("the helper program '%1' cannot be started (%2)").arg(program, systemError(spawned.error)));
     // A descriptor that turns readable when the helper ends.
-    const Descriptor exitWatch(int(::syscall(SYS_pidfd_open, spawned.pid, 0)));
+    Descriptor exitWatch(int(::syscall(SYS_pidfd_open, spawned.pid, 0)));
 
     const auto deadline = Clock::now() + task.limits.time;
     const int cancelled = task.cancellation != nullptr ? task.cancellation->descriptor() : -1;
@@ -284,6 +340,8 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
     QString reported;
     int status = 0;
     bool exited = false;
+    // A result the helper can no longer change, taken while it ends.
+    bool sealed = false;
     std::optional<HelperFailure::Kind> stopped;
 
     const auto takeMessages = [&] {
@@ -348,7 +406,22 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
             stopped = HelperFailure::Cancelled;
             break;
         }
+        // The helper unmaps its result before it says it is ready; sealed
+        // now, the result can be read while the helper's memory is torn down.
+        if (resultReady && reported.isEmpty() && exitWatch.valid()
+            && ::fcntl(result.get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0) {
+            sealed = true;
+            break;
+        }
         reap(WNOHANG);
+    }
+    if (sealed) {
+        std::optional<HelperResult> taken = mapResult(result.get(), memoryBytes, failure);
+        if (taken)
+            taken->adoptEndingHelper(spawned.pid, exitWatch.release());
+        else
+            endHelper(spawned.pid, exitWatch.get());
+        return taken;
     }
     if (!exited) {
         ::kill(spawned.pid, SIGKILL);
@@ -382,15 +455,7 @@ std::optional<HelperResult> runHelper(const HelperTask& task, HelperFailure& fai
     if (code != 0 || !resultReady)
         return fail(HelperFailure::NoResult, QStringLiteral("its reader ended without a result (status %1)").arg(code));
 
-    struct stat written {};
-    if (::fstat(result.get(), &written) != 0 || written.st_size < 0 || std::uint64_t(written.st_size) > memoryBytes)
-        return fail(HelperFailure::NoResult, QStringLiteral("the result of its reader cannot be taken"));
-    if (written.st_size == 0)
-        return HelperResult();
-    void* mapped = ::mmap(nullptr, std::size_t(written.st_size), PROT_READ, MAP_PRIVATE, result.get(), 0);
-    if (mapped == MAP_FAILED)
-        return fail(HelperFailure::NoResult, QStringLiteral("the result of its reader cannot be taken"));
-    return HelperResult(mapped, std::size_t(written.st_size));
+    return mapResult(result.get(), memoryBytes, failure);
 }
 
 } // namespace Zdk

@@ -51,7 +51,8 @@ public:
     virtual int open(const QByteArray& name) = 0;
 };
 
-// What the helper wrote as its result, mapped read-only.
+// What the helper wrote as its result, mapped read-only. The helper may still
+// be ending while its result is read; it is reaped when the result goes.
 class HelperResult {
 public:
     HelperResult() = default;
@@ -63,9 +64,17 @@ public:
     const char* data() const { return static_cast<const char*>(data_); }
     std::size_t size() const { return size_; }
 
+    // Takes the helper (its process id and a descriptor readable once it
+    // has ended) to reap when the result goes.
+    void adoptEndingHelper(int pid, int exitWatch);
+
 private:
+    void release();
+
     const void* data_ = nullptr;
     std::size_t size_ = 0;
+    int pid_ = -1;
+    int exitWatch_ = -1;
 };
 
 struct HelperFailure {
