@@ -2,6 +2,7 @@
 // limits the program started it with, and ends. See
 // zdkqt/helperprocess/HelperProcess.h for how the program talks to it.
 #include "meshimport/SceneImportTask.h"
+#include "paintdata/archive/ContainerCheck.h"
 #include "zdkqt/helperprocess/HelperChannel.h"
 #include "zdkqt/helperprocess/HelperProtocol.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
         const QString task = arguments->first();
         if (task == QLatin1String(kSceneTask))
             status = runSceneImportTask(channel, arguments->mid(1));
+        else if (task == QLatin1String(kContainerTask))
+            status = runContainerTask(channel, arguments->mid(1));
     } catch (const std::bad_alloc&) {
         status = HelperProtocol::ExitOutOfMemory;
     } catch (const std::exception& error) {

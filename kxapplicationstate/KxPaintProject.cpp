@@ -60,7 +60,7 @@ KxPaintProject::KxPaintProject(NewInMemory, const QString& name, ProjectLoadingO
 }
 
 KxPaintProject::KxPaintProject(Open, const QString& path, ProjectLoadingOptions* options)
-    : KxPaintProject(openProjectArchive(path), false, options)
+    : KxPaintProject(openOutsideProjectArchive(path), false, options)
 {
 }
 

@@ -1,6 +1,8 @@
 #include "kxapplicationstate/ProjectArchives.h"
 
+#include "kxapplicationstate/ApplicationLog.h"
 #include "paintdata/archive/ArchiveDevice.h"
+#include "paintdata/archive/ContainerCheck.h"
 #include "paintdata/archive/FileSystemArchive.h"
 #include "paintdata/archive/Hdf5Archive.h"
 #include "paintdata/archive/MemoryArchive.h"
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace Zdk {
 
@@ -22,6 +25,17 @@ std::unique_ptr<AbstractArchive> registered(std::unique_ptr<AbstractArchive> arc
     if (!archive || !archive->registerArchive())
         return nullptr;
     return archive;
+}
+
+// Project files only: folders are read through the file system.
+void walkOutsideFile(const QFileInfo& info)
+{
+    if (!info.isFile() || info.suffix() == QLatin1String("toc"))
+        return;
+    if (const std::optional<QString> refusal = checkContainerInHelper(info.absoluteFilePath())) {
+        AppLog::error(QStringLiteral("Project"), *refusal);
+        throw std::runtime_error(refusal->toStdString());
+    }
 }
 
 } // namespace
@@ -41,10 +55,17 @@ std::unique_ptr<AbstractArchive> openProjectArchive(const QString& path)
         std::make_unique<Hdf5Archive>(QUrl::fromLocalFile(info.absoluteFilePath()), ArchiveAccessMode::ReadOnly));
 }
 
+std::unique_ptr<AbstractArchive> openOutsideProjectArchive(const QString& path)
+{
+    walkOutsideFile(QFileInfo(path));
+    return openProjectArchive(path);
+}
+
 std::unique_ptr<AbstractArchive> openTemplateArchive(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return nullptr;
+    walkOutsideFile(QFileInfo(path));
     return registered(std::make_unique<Hdf5Archive>(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()),
                                                     ArchiveAccessMode::FixedReadOnly));
 }

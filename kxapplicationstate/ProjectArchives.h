@@ -12,6 +12,10 @@ class AbstractArchive;
 // A folder, or the folder of a "toc" file, opens as an unpacked project
 // (read-only); anything else as an HDF5 project file, writable later.
 std::unique_ptr<AbstractArchive> openProjectArchive(const QString& path);
+// A project the user opens, or a template: a file of outside origin, walked
+// by the helper process first (see ContainerCheck.h). A file the walk refuses
+// is logged and thrown as std::runtime_error with the reason.
+std::unique_ptr<AbstractArchive> openOutsideProjectArchive(const QString& path);
 std::unique_ptr<AbstractArchive> openTemplateArchive(const QString& path);
 // In memory, read-only: a new project lives there until its first save.
 std::unique_ptr<AbstractArchive> createMemoryProjectArchive(const QString& name);

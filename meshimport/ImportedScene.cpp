@@ -154,7 +154,8 @@ std::unique_ptr<ImportedScene> importSceneInThisProcess(std::unique_ptr<Assimp::
         if (stream != nullptr)
             io->Close(stream);
         if (size == 0) {
-            error = QStringLiteral("The mesh file '%1' is empty or unreadable").arg(shown);
+            error = storedScene ? QStringLiteral("The stored scene '%1' is damaged: it is empty").arg(shown)
+                                : QStringLiteral("The mesh file '%1' is empty or unreadable").arg(shown);
             return nullptr;
         }
         // assimp recognises a GLB by its content whatever the file's name.

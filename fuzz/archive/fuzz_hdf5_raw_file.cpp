@@ -1,8 +1,13 @@
 // Raw fuzzing of container files: whatever their bytes, opening one and reading
-// every entry it holds. This reaches the HDF5 library's own parser, whose
-// 1.10 releases over-read on some crafted object headers, so it is built for
-// manual runs only; the checked target is fuzz_hdf5_container.
+// every entry it holds, as the program opens a project from outside. The HDF5
+// library's own parser, whose 1.10 releases over-read and allocate without
+// bound on some crafted object headers, first meets the file in the helper
+// process (which this build checks with the sanitizers too): a file the
+// helper's walk refuses is never opened here, and anything that goes wrong
+// here after the walk came through is a gap in the walk.
+#include "fuzz/FuzzMemoryArchive.h"
 #include "paintdata/archive/ArchiveLog.h"
+#include "paintdata/archive/ContainerCheck.h"
 #include "paintdata/archive/Hdf5Archive.h"
 #include "paintdata/archive/Hdf5Container.h"
 
@@ -77,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
         file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    const std::optional<QString> refused =
+        Zdk::checkContainerInHelper(path, Zdk::HelperLimits{Zdk::Fuzzing::kHelperTimeLimit, Zdk::Fuzzing::kHelperMemoryLimit});
+    if (refused) {
+        QFile::remove(path);
+        return 0;
     }
     try {
         readEveryDataset(path);

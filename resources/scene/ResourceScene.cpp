@@ -57,6 +57,13 @@ ResourceScene::PostImportStep& installedPostImportStep()
     return step;
 }
 
+// Guarded by postImportMutex() as well.
+std::optional<HelperLimits>& readLimits()
+{
+    static std::optional<HelperLimits> limits;
+    return limits;
+}
+
 struct SceneFree {
     void operator()(aiScene* scene) const { aiFreeScene(scene); }
 };
@@ -286,6 +293,12 @@ bool ResourceScene::loadResult(QString* message) const
     return isLoaded() && d->scene != nullptr;
 }
 
+void ResourceScene::setReadLimits(std::optional<HelperLimits> limits)
+{
+    QMutexLocker locker(&postImportMutex());
+    readLimits() = limits;
+}
+
 void ResourceScene::setPostImportStep(PostImportStep step)
 {
     QMutexLocker locker(&postImportMutex());
@@ -368,15 +381,19 @@ void ResourceScene::doLoad()
     QString error;
     SceneImportOptions options{steps};
     options.cancellation = &d->cancellation;
+    {
+        QMutexLocker locker(&postImportMutex());
+        options.limits = readLimits();
+    }
     const std::unique_ptr<ImportedScene> imported = importScene(url, options, error);
     if (!imported)
         return fail(error);
     d->scene.reset(imported->releaseScene().release());
     aiScene& scene = *d->scene;
     if (scene.mNumMeshes == 0 || scene.mMeshes == nullptr)
-        return fail(QStringLiteral("No meshes in scene"));
+        return fail(QStringLiteral("No meshes in scene '%1'").arg(displayedUrl(url)));
     if (scene.mNumMaterials == 0)
-        return fail(QStringLiteral("No materials in scene"));
+        return fail(QStringLiteral("No materials in scene '%1'").arg(displayedUrl(url)));
     if (!hasPaintableTriangle(scene))
         return fail(QStringLiteral("The mesh '%1' has nothing to paint on: it holds only points, lines or triangles "
                                    "without area.")

@@ -7,6 +7,7 @@
 #include "paintdata/resource/FileUrl.h"
 #include "paintdata/resource/ResourceContext.h"
 #include "paintdata/resource/ResourceErrors.h"
+#include "zdkqt/helperprocess/HelperProcess.h"
 
 #include <QFileInfo>
 #include <QReadWriteLock>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -91,6 +93,10 @@ public:
     // unwrap gives texture coordinates to meshes that have none.
     using PostImportStep = std::function<void(aiScene& scene)>;
     static void setPostImportStep(PostImportStep step);
+
+    // The limits of the helper process that reads every scene from then on;
+    // without, they grow with the file read.
+    static void setReadLimits(std::optional<HelperLimits> limits);
 
     static QStringList supportedExtensions();
     static bool isSupportedFile(const QFileInfo& file);

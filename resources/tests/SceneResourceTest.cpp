@@ -142,6 +142,44 @@ TEST_F(SceneResourceTest, UnreadableFilesGiveALoadErrorAndNoScene)
     }
 }
 
+TEST_F(SceneResourceTest, MeshWithNothingToPaintOnIsRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n"},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\n"},
+        {"flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        ASSERT_TRUE(writeFile(path(name), c.text));
+        const auto scene = loaded(url(name), ResourceScene::Normalize);
+        QString message;
+        EXPECT_FALSE(scene->loadResult(&message));
+        EXPECT_TRUE(message.contains(QStringLiteral("The mesh '%1' has nothing to paint on").arg(path(name))))
+            << message.toStdString();
+    }
+    // One triangle with an area is enough.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("one.obj")), "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 4\n"));
+    QString message;
+    EXPECT_TRUE(loaded(url(QStringLiteral("one.obj")), ResourceScene::Normalize)->loadResult(&message))
+        << message.toStdString();
+}
+
+TEST_F(SceneResourceTest, MessagesNameTheFileAsItWasWritten)
+{
+    const QString name = QStringLiteral("my meshes #1/caf\u00e9 50%.obj");
+    ASSERT_TRUE(writeFile(path(name), QByteArray(64, '\xfe')));
+    const auto scene = loaded(url(name), ResourceScene::Normalize);
+    QString message;
+    EXPECT_FALSE(scene->loadResult(&message));
+    EXPECT_TRUE(message.contains(path(name))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1Char('%') + QStringLiteral("20"))) << message.toStdString();
+}
+
 TEST_F(SceneResourceTest, ReplacementKeepingStrokesMustOverlapAndMatchScale)
 {
     const struct {

@@ -92,10 +92,12 @@ std::vector<QByteArray> helperEnvironment(std::uint64_t memoryBytes)
     if constexpr (kSanitizerBuild) {
         // The sanitizer runtime reserves address space far beyond any limit,
         // so the helper cannot limit its own: the runtime watches the memory
-        // the helper uses instead, and a report ends it with a signal.
+        // the helper uses and the size of each allocation instead, and a
+        // report ends it with a signal.
         const QByteArray prefix = QByteArrayLiteral("ASAN_OPTIONS=");
-        QByteArray options = QByteArrayLiteral("abort_on_error=1:detect_leaks=0:hard_rss_limit_mb=")
-            + QByteArray::number(qulonglong(memoryBytes >> 20));
+        const QByteArray megabytes = QByteArray::number(qulonglong(memoryBytes >> 20));
+        QByteArray options = QByteArrayLiteral("abort_on_error=1:detect_leaks=0:hard_rss_limit_mb=") + megabytes
+            + QByteArrayLiteral(":max_allocation_size_mb=") + megabytes;
         const auto existing = std::find_if(entries.begin(), entries.end(),
                                            [&](const QByteArray& entry) { return entry.startsWith(prefix); });
         if (existing != entries.end()) {
