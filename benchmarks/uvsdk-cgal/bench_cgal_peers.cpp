@@ -6,7 +6,8 @@
 //   and mean value mappings on a circular border (counter "flips" for ours);
 // - boundary first flattening against CGAL's least-squares conformal map;
 // - the spectral conformal map through the C interface on a small chart,
-//   with BLAS in the host's default environment.
+//   with BLAS in the host's default environment;
+// - the spherical map of closed genus-0 meshes (counter "inverted").
 
 #define CGAL_EIGEN3_ENABLED 1
 
@@ -14,6 +15,7 @@
 #include "uvsdk/tests/ParameterizationFixtures.h"
 
 #include "plessa_sdk.h"
+#include "uvsdk/mesh/SphericalParameterization.h"
 #include "uvsdk/param/Barycentric.h"
 #include "uvsdk/param/BoundaryFirstFlattening.h"
 #include "uvsdk/seam/ConsistentMeshPartitioning.h"
@@ -198,6 +200,34 @@ void BM_BoundaryFirstFlatteningOurs(benchmark::State& state, const char* name)
     state.counters["flips"] = double(chart.nbFlippedUVTriangles(uvs.data()));
 }
 
+// The spherical map of a closed genus-0 mesh: its time, and the triangles it
+// leaves turned over after the projection onto the sphere.
+void BM_SphericalParameterization(benchmark::State& state, const char* name)
+{
+    auto loaded = load(name);
+    if (!loaded) {
+        state.SkipWithError("demo data missing");
+        return;
+    }
+    const mesh::Mesh& chart = loaded->model->chart();
+    std::vector<double> sphere(3 * std::size_t(chart.nbVertices()));
+    for (auto _ : state)
+        if (mesh::sphericalParameterization<double>(chart, sphere.data(), nullptr) != 0)
+            state.SkipWithError("spherical map failed");
+    std::size_t inverted = 0;
+    for (const mesh::Face* face : chart.faces())
+        for (const mesh::FaceTriangle& t : face->triangles()) {
+            Eigen::Vector3d q[3];
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t i = chart.vertexIndex(t.corners[k]->vertex());
+                q[k] = Eigen::Vector3d(sphere[3 * i], sphere[3 * i + 1], sphere[3 * i + 2]);
+            }
+            inverted += (q[1] - q[0]).cross(q[2] - q[0]).dot(q[0] + q[1] + q[2]) <= 0.0;
+        }
+    state.counters["inverted"] = double(inverted);
+    state.counters["triangles"] = double(chart.nbTriangles());
+}
+
 // A small chart through the C interface in the host's default BLAS setting.
 void BM_SpectralConformalMapSmallChart(benchmark::State& state)
 {
@@ -258,6 +288,9 @@ DISC_MESHES(BM_MeanValueOurs)
 DISC_MESHES(BM_MeanValueCgal)
 DISC_MESHES(BM_BoundaryFirstFlatteningOurs)
 DISC_MESHES(BM_LscmCgal)
+BENCHMARK_CAPTURE(BM_SphericalParameterization, sphere, "sphere.off")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphericalParameterization, cow, "cow.off")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphericalParameterization, camel, "camel.off")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectralConformalMapSmallChart)->Arg(6)->Arg(24)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -51,5 +51,9 @@ template class Seamster<CutAsDiskBruteForce, vertices_selection::Curvature>;
 template class Seamster<CutAsDiskBruteForceOnLessVisible, vertices_selection::Curvature>;
 template class Seamster<CutAsDiskNone, vertices_selection::Curvature>;
 template class Seamster<CutAsDiskGreedy, vertices_selection::Curvature>;
+template class Seamster<CutAsDiskBruteForce, vertices_selection::SphericalParam>;
+template class Seamster<CutAsDiskBruteForceOnLessVisible, vertices_selection::SphericalParam>;
+template class Seamster<CutAsDiskNone, vertices_selection::SphericalParam>;
+template class Seamster<CutAsDiskGreedy, vertices_selection::SphericalParam>;
 
 } // namespace seam
