@@ -4,6 +4,8 @@
 #include "kxapplicationstate/KxCoreApplication_.h"
 #include "kxapplicationstate/PhysicalSizeSettings.h"
 #include "kxapplicationstate/ProjectDialogLayout.h"
+#include "colormanagement/WorkflowDefaults.h"
+#include "colormanagement/WorkflowSettingsStore.h"
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "kxapplicationstate/seams/ProjectTemplates.h"
 #include "kxapplicationstate/seams/ResolutionLimits.h"
@@ -279,14 +281,18 @@ NewProjectDialog::NewProjectDialog(const QString& meshPath, QWidget* parent)
     setTemplate(stored.value(kTemplateKey, QString()).toString());
     setMeshFile(meshPath);
 
-    ColorManagementConfig configuration;
-    if (const std::optional<ColorManagementConfig> imposed = imposedColorManagementConfiguration()) {
+    // The environment can dictate the workflow of every project; otherwise the
+    // dialog proposes the workflow of the last project it created.
+    ColorManagementWorkflow configuration;
+    stored.beginGroup(kColorManagementGroup);
+    if (std::optional<ColorManagementWorkflow> imposed = ColorManagementController::workflowFromEnvironment()) {
+        if (auto* ocio = std::get_if<OCIOSettings>(&*imposed))
+            ocio->autoDetectMethod = readAutoDetectMethod(stored);
         configuration = *imposed;
     } else {
-        stored.beginGroup(kColorManagementGroup);
-        configuration = ColorManagementSettings::readConfiguration(stored);
-        stored.endGroup();
+        configuration = readWorkflow(stored);
     }
+    stored.endGroup();
     d->colorManagement->setConfiguration(configuration);
     d->colorManagementGroup->setCollapsed(d->colorManagement->configuration().index() == 0);
 
@@ -483,7 +489,7 @@ QString NewProjectDialog::commitSettings(KxCoreApplication_& application)
 
     d->options.color_management = d->colorManagement->configuration();
     stored.beginGroup(kColorManagementGroup);
-    ColorManagementSettings::writeConfiguration(stored, *d->options.color_management);
+    writeWorkflow(stored, *d->options.color_management);
     stored.endGroup();
 
     if (const std::optional<UsdImportSettings> usd = d->usdSettings->settings())

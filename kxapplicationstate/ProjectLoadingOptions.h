@@ -2,12 +2,13 @@
 // How the next project is created or opened. Every member is optional: the
 // command line, the new-project dialog, templates and scripts set what they
 // know, and the project's documents read what is set.
+#include "colormanagement/ColorManagementWorkflow.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-#include <variant>
 
 namespace Zdk {
 
@@ -24,18 +25,6 @@ struct UsdImportSettings {
     bool operator==(const UsdImportSettings&) const = default;
 };
 
-// The colour-management configuration of a project: none chosen, a legacy
-// working space by number, or an OCIO configuration by path.
-struct ColorManagementLegacy {
-    int workingSpace = 0;
-    bool operator==(const ColorManagementLegacy&) const = default;
-};
-struct ColorManagementOcio {
-    QString configPath;
-    bool operator==(const ColorManagementOcio&) const = default;
-};
-using ColorManagementConfig = std::variant<std::monostate, ColorManagementLegacy, ColorManagementOcio>;
-
 struct ProjectLoadingOptions {
     std::optional<QUrl> mesh_url;
     std::optional<QUrl> default_save_path;
@@ -49,7 +38,7 @@ struct ProjectLoadingOptions {
     std::optional<bool> import_cameras;
     std::optional<bool> physical_size_default;
     std::optional<float> mesh_unit_scale;
-    std::optional<ColorManagementConfig> color_management;
+    std::optional<ColorManagementWorkflow> color_management;
     std::optional<UsdImportSettings> usd_settings;
 
     bool operator==(const ProjectLoadingOptions&) const = default;

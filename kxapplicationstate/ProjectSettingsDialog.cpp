@@ -57,7 +57,7 @@ ProjectSettingsDialog::ProjectSettingsDialog(const QUrl& currentMeshUrl, const Q
                                              int normalMapFormat, int tangentSpaceMode, int projectWorkflow,
                                              const QUrl& projectStorageUrl, bool strokesCanBePreserved,
                                              bool importCameras, float meshUnitScale, bool physicalSizeDefault,
-                                             const ColorManagementConfig& colorManagement,
+                                             const ColorManagementWorkflow& colorManagement,
                                              const std::optional<UsdImportSettings>& usdSettings, QWidget* parent)
     : QDialog(parent)
     , d(std::make_unique<Impl_>())

@@ -20,7 +20,7 @@ struct ProjectSettingsChanges {
     bool preserve_strokes = true;
     bool legacy_uv_tile_conversion = false;
     bool import_cameras = false;
-    ColorManagementConfig color_management;
+    ColorManagementWorkflow color_management;
     std::optional<UsdImportSettings> usd_settings;
     std::optional<float> mesh_unit_scale;
     bool physical_size_default = false;
@@ -32,7 +32,7 @@ public:
     ProjectSettingsDialog(const QUrl& currentMeshUrl, const QUrl& preselectedMeshUrl, int normalMapFormat,
                           int tangentSpaceMode, int projectWorkflow, const QUrl& projectStorageUrl,
                           bool strokesCanBePreserved, bool importCameras, float meshUnitScale,
-                          bool physicalSizeDefault, const ColorManagementConfig& colorManagement,
+                          bool physicalSizeDefault, const ColorManagementWorkflow& colorManagement,
                           const std::optional<UsdImportSettings>& usdSettings, QWidget* parent = nullptr);
     ~ProjectSettingsDialog() override;
 

@@ -12,7 +12,7 @@
 #include "kxapplicationstate/ProjectSetting.h"
 #include "kxapplicationstate/ProjectSettingRegistry.h"
 #include "kxapplicationstate/ProjectSettingsDialog.h"
-#include "kxapplicationstate/seams/ColorManagementSettings.h"
+#include "colormanagement/ColorManagementCommands.h"
 #include "kxapplicationstate/scene/AutoUnwrap.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
 #include "kxapplicationstate/scene/SceneImportSettings.h"
@@ -83,7 +83,7 @@ struct ProjectValues {
     int workflow = Default;
     float meshScale = 1.0f;
     bool physicalSizeDefault = false;
-    ColorManagementConfig colorManagement;
+    ColorManagementWorkflow colorManagement;
 };
 
 ProjectValues projectValuesOf(const Object& document, const ProjectLoadingOptions& creation)
@@ -92,13 +92,13 @@ ProjectValues projectValuesOf(const Object& document, const ProjectLoadingOption
         return {creation.normal_map_format.value_or(0), creation.tangent_space_mode.value_or(0),
                 creation.project_workflow.value_or(Default), creation.mesh_unit_scale.value_or(1.0f),
                 creation.physical_size_default.value_or(false),
-                creation.color_management.value_or(ColorManagementConfig{})};
+                creation.color_management.value_or(ColorManagementWorkflow{})};
     }
     const DocumentPresenter presenter(document);
     ProjectValues values{presenter.normalMapSyscoord(), presenter.tangentSpaceMode(), presenter.projectWorkflow(),
                          presenter.meshSystemSizeOverride(), presenter.usePhysicalSizeAsDefault(), {}};
     try {
-        values.colorManagement = colorManagementSettingsOf(document);
+        values.colorManagement = ColorManagementController::workflowFromDocument(document);
     } catch (const std::exception& error) {
         logError(kChannel, QString::fromUtf8(error.what()));
     }
@@ -138,13 +138,13 @@ void addProjectSettings(ProjectSettingsDialog& dialog, int workflow)
 
 // A change of colour management invalidates the document's undo history:
 // the steps recorded before it were made under the previous settings.
-void applyColorManagementChange(const Object& document, const ColorManagementConfig& settings)
+void applyColorManagementChange(const Object& document, const ColorManagementWorkflow& settings)
 {
     QUndoStack recorded;
     {
         DataEditController controller(&recorded);
         try {
-            applyColorManagementSettings(document, settings, controller);
+            ColorManagementController::applyWorkflow(document, settings, controller);
         } catch (const std::exception& error) {
             logError(kChannel, QString::fromUtf8(error.what()));
         }

@@ -2,6 +2,8 @@
 // editor on the core application: the paint document gets a texture set per
 // scene material filled from the mesh's textures, and keeps it through a
 // save, a close and a reopen.
+#include "colormanagement/ColorManagementWorkflow.h"
+#include "colormanagement/WorkflowDefaults.h"
 #include "app/meshimport/MeshImport.h"
 #include "app/tests/EventLoopWait.h"
 #include "app/tests/MeshImportFixture.h"
@@ -220,6 +222,36 @@ TEST_F(PaintEditorProjectTest, GltfProjectGetsItsTexturesAndKeepsThemThroughSave
     EXPECT_EQ(KxAppState_::instance()->document(), editor_->document()->documentObject());
     EXPECT_EQ(textureSets(), created) << "matched by uid, not created again";
     EXPECT_EQ(editor_->document()->state().value, int(IProjectDocument::State::Unchanged));
+}
+
+// The workflow chosen for a new project, working colour space included, lives
+// in the paint document and so comes back when the saved project is reopened.
+TEST_F(PaintEditorProjectTest, ColourManagementChosenAtCreationComesBackAfterSaveAndReopen)
+{
+    writeGltf();
+    ZubSettings zub = ColorManagementController::defaultZubSettings();
+    zub.workingColorSpace = ColorManagementController::zubWorkingColorSpaces().value(1);
+    zub.renderingIntent = 2;
+    ProjectLoadingOptions options;
+    options.mesh_url = url(QStringLiteral("mesh/triangle.gltf"));
+    options.color_management = zub;
+    core_->setCreationSettings(options);
+    int before = scenesLoaded_;
+    ASSERT_TRUE(core_->newProject());
+    ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
+    ASSERT_NE(editor_->document(), nullptr);
+    EXPECT_EQ(ColorManagementController::workflowFromDocument(editor_->document()->documentObject()),
+              ColorManagementWorkflow(zub));
+
+    ASSERT_TRUE(saveAs(QStringLiteral("managed.wmr")));
+    closeProject();
+    core_->setCreationSettings({});
+    before = scenesLoaded_;
+    ASSERT_TRUE(core_->openProject(path(QStringLiteral("managed.wmr"))));
+    ASSERT_TRUE(Testing::waitFor([&] { return scenesLoaded_ > before; }));
+    ASSERT_NE(editor_->document(), nullptr);
+    EXPECT_EQ(ColorManagementController::workflowFromDocument(editor_->document()->documentObject()),
+              ColorManagementWorkflow(zub));
 }
 
 // Saved with a library resource, the project opens in a process of its own

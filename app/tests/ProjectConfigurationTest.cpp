@@ -15,6 +15,7 @@
 #include "kxapplicationstate/ProjectSettingRegistry.h"
 #include "kxapplicationstate/ProjectSettingsDialog.h"
 #include "kxapplicationstate/scene/SceneDoc.h"
+#include "colormanagement/WorkflowDefaults.h"
 #include "kxapplicationstate/seams/ColorManagementSettings.h"
 #include "paintdata/DataTypeRegistry.h"
 #include "paintdata/PaintDataRegistration.h"
@@ -288,26 +289,30 @@ TEST_F(ProjectConfigurationTest, ColourManagementChangeEmptiesTheUndoHistory)
 {
     const QString ocioPath = folder_.filePath(QStringLiteral("studio.ocio"));
     ASSERT_TRUE(writeFile(QStringLiteral("studio.ocio"), "ocio_profile_version: 2\n"));
+    OCIOSettings ocio;
+    ocio.colorConfigFilepath = ocioPath;
+    ZubSettings zub = ColorManagementController::defaultZubSettings();
+    zub.workingColorSpace = ColorManagementController::zubWorkingColorSpaces().value(1);
     struct Case {
         const char* name;
-        ColorManagementConfig chosen;
+        ColorManagementWorkflow chosen;
         int historyAfter;
     };
     const Case cases[] = {
-        {"unchanged", ColorManagementLegacy{0}, 1},
-        {"other working space", ColorManagementLegacy{3}, 0},
-        {"OCIO", ColorManagementOcio{ocioPath}, 0},
+        {"unchanged", LegacySettings{}, 1},
+        {"Zub working space", zub, 0},
+        {"OCIO", ocio, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         newDocument();
         ASSERT_TRUE(configure([&](ProjectSettingsDialog& dialog) {
             auto* settings = dialog.findChild<ColorManagementSettings*>();
-            EXPECT_EQ(settings->configuration(), ColorManagementConfig(ColorManagementLegacy{0}));
+            EXPECT_EQ(settings->configuration(), ColorManagementWorkflow(LegacySettings{}));
             settings->setConfiguration(c.chosen);
         }));
         EXPECT_EQ(history_.count(), c.historyAfter);
-        EXPECT_EQ(colorManagementSettingsOf(document_), c.chosen);
+        EXPECT_EQ(ColorManagementController::workflowFromDocument(document_), c.chosen);
         EXPECT_EQ(documentValues(), kInitial);
     }
 }

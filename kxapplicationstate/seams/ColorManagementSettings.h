@@ -1,10 +1,10 @@
 #pragma once
-// Stand-in for the colour-management configuration widget of
-// colormanagement/ until that folder lands: chooses no configuration, a
-// legacy working space or an OCIO configuration file. Also reads and writes
-// a paint document's colour-management settings.
-#include "kxapplicationstate/ProjectLoadingOptions.h"
-#include "paintdata/Object.h"
+// Stand-in for the colour-management settings page of colormanagement/ until
+// it lands: chooses the legacy workflow, an OpenColorIO configuration file or
+// a Zub working colour space, and keeps every other setting of the workflow it
+// was given. The page's engine checks, colour-space lists and built-in
+// configurations are not part of this build.
+#include "colormanagement/ColorManagementWorkflow.h"
 
 #include <QWidget>
 
@@ -12,26 +12,18 @@
 
 class QComboBox;
 class QLineEdit;
-class QSettings;
-class QSpinBox;
 
 namespace Zdk {
-
-class DataEditController;
 
 class ColorManagementSettings : public QWidget {
     Q_OBJECT
 public:
     explicit ColorManagementSettings(QWidget* parent = nullptr);
 
-    void setConfiguration(const ColorManagementConfig& configuration);
-    ColorManagementConfig configuration() const;
+    void setConfiguration(const ColorManagementWorkflow& configuration);
+    ColorManagementWorkflow configuration() const;
     // Set while the configuration cannot be used.
     std::optional<QString> errorStatus() const;
-
-    // Inside the settings' current group.
-    static void writeConfiguration(QSettings& settings, const ColorManagementConfig& configuration);
-    static ColorManagementConfig readConfiguration(QSettings& settings);
 
 signals:
     void errorStatusChanged();
@@ -39,22 +31,11 @@ signals:
 private:
     void update();
     QComboBox* kind_;
-    QSpinBox* workingSpace_;
     QLineEdit* configPath_;
+    QComboBox* workingSpace_;
+    OCIOSettings ocio_;
+    ZubSettings zub_;
     std::optional<QString> error_;
 };
-
-// A configuration the application's colour-management defaults impose on
-// new projects, if any.
-std::optional<ColorManagementConfig> imposedColorManagementConfiguration();
-
-// The settings of a paint document (a DataDocument): its legacy working
-// space or its OCIO configuration; none for any other workflow.
-ColorManagementConfig colorManagementSettingsOf(const Object& document);
-// Writes the settings into the document through the controller, one undo
-// command per member that changes and none when nothing does. No settings
-// leave the document as it is.
-void applyColorManagementSettings(const Object& document, const ColorManagementConfig& settings,
-                                  DataEditController& controller);
 
 } // namespace Zdk

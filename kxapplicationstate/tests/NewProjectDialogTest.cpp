@@ -230,7 +230,7 @@ TEST_F(NewProjectDialogTest, AcceptedChoicesReachTheCoreApplicationAndAreRestore
     expected.no_old_version_warning = true;
     expected.mesh_unit_scale = 100.0f;
     expected.physical_size_default = true;
-    expected.color_management = ColorManagementConfig{};
+    expected.color_management = ColorManagementWorkflow{};
     EXPECT_EQ(core.creationSettings(), expected);
     EXPECT_EQ(chooserCalls, 2);
 

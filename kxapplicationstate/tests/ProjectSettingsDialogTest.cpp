@@ -93,7 +93,7 @@ protected:
     {
         return std::make_unique<ProjectSettingsDialog>(mesh, preselected, 1, 0, workflow,
                                                        QUrl::fromLocalFile(folder_.filePath(QStringLiteral("project"))),
-                                                       strokes, true, scale, false, ColorManagementConfig{},
+                                                       strokes, true, scale, false, ColorManagementWorkflow{},
                                                        std::nullopt);
     }
     static bool okEnabled(const QDialog& dialog)

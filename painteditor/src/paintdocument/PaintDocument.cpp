@@ -1,5 +1,7 @@
 #include "painteditor/src/paintdocument/PaintDocument.h"
 
+#include "colormanagement/ColorManagementCommands.h"
+#include "colormanagement/WorkflowDefaults.h"
 #include "kxapplicationstate/ApplicationLog.h"
 #include "kxapplicationstate/ArchiveEntryHelpers.h"
 #include "kxapplicationstate/KxPaintProject.h"
@@ -15,6 +17,7 @@
 #include "paintdata/resource/ResourceList.h"
 #include "paintdata/resource/ResourceUrlConverter.h"
 #include "paintdata/serializer/PaintDataSerializer.h"
+#include "paintdata/undo/DataEditController.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -66,19 +69,6 @@ PaintData::ByteArray bytes(const QString& text)
 void setEnum(const Object& object, std::string_view member, int value)
 {
     object.setPrimitive(member, Primitive(PaintData::EnumBase{static_cast<std::uint32_t>(value)}));
-}
-
-void applyColorManagement(const Object& document, const ColorManagementConfig& config)
-{
-    if (const auto* legacy = std::get_if<ColorManagementLegacy>(&config)) {
-        (void)legacy;
-        setEnum(document, "colorManagementWorkflow", 0);
-    } else if (const auto* ocio = std::get_if<ColorManagementOcio>(&config)) {
-        setEnum(document, "colorManagementWorkflow", 1);
-        Object settings = document.context()->createObject("DataColorManagementOCIO");
-        settings.setPrimitive("colorConfigFilepath", Primitive(bytes(ocio->configPath)));
-        document.setObject("colorManagementOCIO", settings);
-    }
 }
 
 // The first stack of a material whose label is empty.
@@ -153,9 +143,8 @@ void PaintDocument::initializeNewDocument(ProjectLoadingOptions& settings)
                                          QString::fromUtf8(error.what())));
         std::abort();
     }
-    // Colour-management preferences are not part of this build: a new project
-    // without settings keeps the document's own defaults.
-    (void)settings;
+    if (!settings.color_management)
+        settings.color_management = ColorManagementController::defaultWorkflow();
 }
 
 void PaintDocument::applyCreationSettings(const ProjectLoadingOptions& settings)
@@ -170,8 +159,11 @@ void PaintDocument::applyCreationSettings(const ProjectLoadingOptions& settings)
     if (settings.mesh_unit_scale)
         root.setPrimitive("meshSystemSizeOverride", Primitive(*settings.mesh_unit_scale));
     root.setPrimitive("usePhysicalSizeAsDefault", Primitive(settings.physical_size_default.value_or(false)));
-    if (settings.color_management)
-        applyColorManagement(root, *settings.color_management);
+    if (settings.color_management) {
+        // Part of the document's creation, so no undo step.
+        DataEditController controller;
+        ColorManagementController::applyWorkflow(root, *settings.color_management, controller);
+    }
 }
 
 void PaintDocument::createDefaultMaterial(const ProjectLoadingOptions& settings)
