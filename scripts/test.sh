@@ -6,6 +6,27 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 "$root/scripts/install-deps.sh"
 
+# `bash scripts/test.sh --sanitize`: the unit and GL suites once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/. Leaks and
+# reports inside third-party libraries are suppressed by the lists in
+# scripts/sanitizers/; a report in our own code fails its test.
+if [ "${1:-}" = "--sanitize" ]; then
+  configure_and_build "$root/build-sanitize" -DATELION_SANITIZE=ON -DATELION_BUILD_TESTS=ON -DATELION_BUILD_BENCHMARKS=OFF --
+  sanitizers="$root/scripts/sanitizers"
+  # Mesa unloads its GL driver when a display connection closes; what the
+  # driver still holds then has no module left to name or to scan, and every
+  # GUI program would end with a leak report. Loaded first, it stays.
+  mesa_driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+  if [ -e "$mesa_driver" ]; then
+    export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
+  fi
+  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizers/ubsan.supp"
+  with_display ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 1200
+  exit 0
+fi
+
 configure_and_build "$root/build" -DATELION_BUILD_TESTS=ON -DATELION_BUILD_BENCHMARKS=ON --
 with_display ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 
