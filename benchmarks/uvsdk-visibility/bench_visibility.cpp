@@ -7,7 +7,7 @@
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/util/RayRecords.h"
 #include "uvsdk/util/ThreadPool.h"
-#include "uvsdk/visibility/Camera.h"
+#include "uvsdk/visibility/VisibilityCamera.h"
 #include "uvsdk/visibility/SceneRenderer.h"
 #include "uvsdk/visibility/VerticesVisibility.h"
 
@@ -70,17 +70,17 @@ struct Scene {
             rays.push_back(raysOf(camera(view)));
     }
 
-    Camera camera(std::uint32_t view) const
+    VisibilityCamera camera(std::uint32_t view) const
     {
-        Camera c;
+        VisibilityCamera c;
         const Eigen::Vector3f position = 30.f * sphereViewDirection(view * 16 + 2, 128);
         c.setPosition(position);
-        c.setDirection(-position, Eigen::Vector3f(0.f, 1.f, 0.f));
+        c.lookTowards(-position, Eigen::Vector3f(0.f, 1.f, 0.f));
         return c;
     }
 
     // The renderer's rays for one view, computed the way it computes them.
-    std::vector<float> raysOf(const Camera& c) const
+    std::vector<float> raysOf(const VisibilityCamera& c) const
     {
         std::vector<float> r;
         const Eigen::Vector3f eye = c.position();

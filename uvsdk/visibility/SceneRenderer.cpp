@@ -42,7 +42,7 @@ BaseSceneRenderer::BaseSceneRenderer(std::span<const SourceMesh> meshes)
 
 BaseSceneRenderer::~BaseSceneRenderer() = default;
 
-void BaseSceneRenderer::addView(const Camera& camera)
+void BaseSceneRenderer::addView(const VisibilityCamera& camera)
 {
     const std::vector<std::uint16_t> flags = renderVisibility(camera);
     for (std::size_t k = 0; k < counters_.size(); ++k)
@@ -100,7 +100,7 @@ void CPUSceneRenderer::computeVertexNormals()
                                    });
 }
 
-std::vector<std::uint16_t> CPUSceneRenderer::renderVisibility(const Camera& camera)
+std::vector<std::uint16_t> CPUSceneRenderer::renderVisibility(const VisibilityCamera& camera)
 {
     std::vector<std::uint16_t> flags(vertices_.size(), 0);
     const Eigen::Vector3f eye = camera.position();

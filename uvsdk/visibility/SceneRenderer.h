@@ -3,7 +3,7 @@
 // the vertex lists and visible-view counters in the base, the ray-cast test
 // on the CPU in CPUSceneRenderer.
 
-#include "uvsdk/visibility/Camera.h"
+#include "uvsdk/visibility/VisibilityCamera.h"
 
 #include <Eigen/Core>
 
@@ -33,9 +33,9 @@ public:
 
     virtual std::string name() const = 0;
     // One flag per vertex: 1 seen from the camera's position, 0 hidden.
-    virtual std::vector<std::uint16_t> renderVisibility(const Camera& camera) = 0;
+    virtual std::vector<std::uint16_t> renderVisibility(const VisibilityCamera& camera) = 0;
 
-    void addView(const Camera& camera);
+    void addView(const VisibilityCamera& camera);
     // counter / views per vertex; nothing written before the first view.
     void writeVisibility(float* visibility) const;
 
@@ -54,7 +54,7 @@ public:
     ~CPUSceneRenderer() override;
 
     std::string name() const override { return "CPU"; }
-    std::vector<std::uint16_t> renderVisibility(const Camera& camera) override;
+    std::vector<std::uint16_t> renderVisibility(const VisibilityCamera& camera) override;
 
     const std::vector<Eigen::Vector3f>& normals() const;
 

@@ -2,7 +2,7 @@
 
 #include "uvsdk/mesh/SourceMesh.h"
 #include "uvsdk/util/Stats.h"
-#include "uvsdk/visibility/Camera.h"
+#include "uvsdk/visibility/VisibilityCamera.h"
 #include "uvsdk/visibility/SceneRenderer.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void renderSphereViews(std::span<const SourceMesh> meshes, BaseSceneRenderer& re
     const float radius = 0.5f * (upper - lower).stableNorm();
     const Eigen::Vector3f centre = (lower + upper) * 0.5f;
 
-    Camera camera;
+    VisibilityCamera camera;
     camera.setPerspective(0.17453294f, 1.f, radius * 0.01f, radius * 10000.f);
     camera.fitSphere(centre, radius, Eigen::Vector3f(0.f, 0.f, 1.f), Eigen::Vector3f(0.f, 1.f, 0.f));
     const float viewRadius = (camera.position() - centre).norm();
@@ -60,7 +60,7 @@ void renderSphereViews(std::span<const SourceMesh> meshes, BaseSceneRenderer& re
     for (std::uint32_t i = 0; i < n; ++i) {
         const Eigen::Vector3f position = centre + viewRadius * sphereViewDirection(i, n);
         camera.setPosition(position);
-        camera.setDirection(centre - position, Eigen::Vector3f(0.f, 1.f, 0.f));
+        camera.lookTowards(centre - position, Eigen::Vector3f(0.f, 1.f, 0.f));
         renderer.addView(camera);
     }
 }
