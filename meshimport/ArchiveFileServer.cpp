@@ -35,20 +35,6 @@ int openRegularFile(const QString& path)
     return fd;
 }
 
-bool writeFully(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= std::size_t(written);
-    }
-    return true;
-}
-
 } // namespace
 
 ArchiveFileServer::ArchiveFileServer(const QUrl& folder)
@@ -81,17 +67,21 @@ int ArchiveFileServer::open(const QByteArray& name)
     const int copy = ::memfd_create("atelion-archive-entry", MFD_CLOEXEC);
     if (copy < 0)
         return -1;
+    QFile out;
+    bool copied = out.open(copy, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     std::vector<char> buffer(std::size_t(1) << 20);
-    for (;;) {
+    while (copied) {
         const std::size_t got = stream->Read(buffer.data(), 1, buffer.size());
         if (got == 0)
             break;
-        if (!writeFully(copy, buffer.data(), got)) {
-            ::close(copy);
-            return -1;
-        }
+        copied = out.write(buffer.data(), qint64(got)) == qint64(got);
     }
-    ::lseek(copy, 0, SEEK_SET);
+    copied = copied && out.flush();
+    out.close();
+    if (!copied || ::lseek(copy, 0, SEEK_SET) != 0) {
+        ::close(copy);
+        return -1;
+    }
     return copy;
 }
 

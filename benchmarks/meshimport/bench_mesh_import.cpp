@@ -200,16 +200,9 @@ MESH_BENCHMARK(BM_GlbNewProjectThroughHelper);
 MESH_BENCHMARK(BM_StoredSceneInProcess);
 MESH_BENCHMARK(BM_StoredSceneThroughHelper);
 
+// The helper sits beside the program, not beside the benchmark.
+const bool helperFound = setenv(Zdk::kHelperPathVariable, ATELION_IMPORT_HELPER, 0) == 0;
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // The helper sits beside the program, not beside the benchmark.
-    setenv(Zdk::kHelperPathVariable, ATELION_IMPORT_HELPER, 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

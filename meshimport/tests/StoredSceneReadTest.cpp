@@ -1,5 +1,6 @@
 // Binary scene dumps reach assimp's dump reader only as a project's stored
-// scene, and only once a throw-away process has read them unharmed.
+// scene, and only in the helper process: a forged or cut dump is an error
+// naming the stored scene, whatever the reader does with it.
 #include "meshimport/ImportedScene.h"
 #include "meshimport/tests/MeshFixtures.h"
 #include "meshimport/tests/MeshImportTestSupport.h"
@@ -17,7 +18,7 @@ using namespace MeshImportTesting;
 
 constexpr char kRootName[] = "dump_guard_root";
 
-class SceneDumpGuardTest : public ArchiveFixture {
+class StoredSceneReadTest : public ArchiveFixture {
 protected:
     void SetUp() override
     {
@@ -49,12 +50,12 @@ protected:
     QByteArray dump;
 };
 
-TEST_F(SceneDumpGuardTest, StoredSceneReadsBack)
+TEST_F(StoredSceneReadTest, StoredSceneReadsBack)
 {
     EXPECT_EQ(importError(QStringLiteral("paint/scene.assbin"), dump), QString());
 }
 
-TEST_F(SceneDumpGuardTest, DumpUnderAMeshNameIsRefused)
+TEST_F(StoredSceneReadTest, DumpUnderAMeshNameIsRefused)
 {
     for (const QString& name : {QStringLiteral("mesh.glb"), QStringLiteral("mesh.gltf"), QStringLiteral("mesh.abc")})
         EXPECT_EQ(importError(name, dump),
@@ -62,7 +63,7 @@ TEST_F(SceneDumpGuardTest, DumpUnderAMeshNameIsRefused)
             << name.toStdString();
 }
 
-TEST_F(SceneDumpGuardTest, ForgedOrCutDumpIsAnErrorNotACrash)
+TEST_F(StoredSceneReadTest, ForgedOrCutDumpIsAnErrorNotACrash)
 {
     // The length stored before the root node's name, made to point a gigabyte
     // past the reader's string buffer.
