@@ -38,7 +38,7 @@ TextureReference resolveTexturePath(const aiScene& scene, const QUrl& sceneUrl, 
     const uint index = path.mid(1).toUInt(&ok);
     if (!ok || index >= scene.mNumTextures || scene.mTextures == nullptr) {
         dbgWarning(kMeshImportChannel).noquote()
-            << QStringLiteral("Invalid embedded texture reference '%1' in '%2'.").arg(path, sceneUrl.toString());
+            << QStringLiteral("Invalid embedded texture reference '%1' in '%2'.").arg(path, displayedUrl(sceneUrl));
         return {};
     }
     return {TextureReference::Embedded, index, {}};

@@ -5,6 +5,7 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveUrls.h"
 #include "zdkqt/DebugStreams.h"
+#include "zdkqt/UrlConversion.h"
 
 #include <QFileInfo>
 
@@ -91,7 +92,7 @@ bool ZdkAssimpIOSystem::isAllowed(const QUrl& url) const
         return true;
     dbgWarning(kMeshImportChannel).noquote()
         << QStringLiteral("Refused to read '%1': referenced files must lie in '%2'.")
-               .arg(url.toString(), confinement_.toString());
+               .arg(displayedUrl(url), displayedUrl(confinement_));
     return false;
 }
 

@@ -120,8 +120,15 @@ QString displayedUrl(const QUrl& url)
     QString shown;
     if (!url.scheme().isEmpty())
         shown = url.scheme() + QLatin1Char(':');
-    if (url.toString().startsWith(shown + QStringLiteral("//")))
-        shown += QStringLiteral("//") + url.authority(QUrl::FullyDecoded);
+    if (url.toString().startsWith(shown + QStringLiteral("//"))) {
+        // Qt decodes an authority only part by part; a password is never shown.
+        shown += QStringLiteral("//");
+        if (!url.userName().isEmpty())
+            shown += url.userName(QUrl::FullyDecoded) + QLatin1Char('@');
+        shown += url.host(QUrl::FullyDecoded);
+        if (url.port() >= 0)
+            shown += QLatin1Char(':') + QString::number(url.port());
+    }
     shown += url.path(QUrl::FullyDecoded);
     if (url.hasQuery())
         shown += QLatin1Char('?') + url.query(QUrl::FullyDecoded);

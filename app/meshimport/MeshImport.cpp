@@ -22,6 +22,7 @@
 #include "resources/image/TileSetResource.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
+#include "zdkqt/UrlConversion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -323,7 +324,7 @@ void MeshImport::onProjectOpened(ProjectOpenedFlags flags)
         if (map)
             project->addResource(map);
         else
-            logError(kChannel, translated("The loading of the mesh map %1 failed!").arg(mapUrl.toString()));
+            logError(kChannel, translated("The loading of the mesh map %1 failed!").arg(displayedUrl(mapUrl)));
     }
 
     Owner<ResourceScene> scene = loadScene(this, flags != PROJECT_CREATED ? OpenProject : NewProject,

@@ -114,7 +114,7 @@ TEST_F(MeshImportProjectCreationTest, MeshMapsJoinTheProjectAndAMissingOneIsRepo
     const auto lines = log.linesOn(QStringLiteral("Mesh import"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message, QStringLiteral("The loading of the mesh map %1 failed!")
-                                    .arg(QUrl::fromLocalFile(folder_.filePath(QStringLiteral("gone.png"))).toString()));
+                                    .arg(folder_.filePath(QStringLiteral("gone.png"))));
     const QList<AbstractResource*> found = ResourcesManager_::instance().findResources(
         core_->project()->resourceContext(), QStringLiteral("ao.png"), {}, 0);
     EXPECT_EQ(found.size(), 1);

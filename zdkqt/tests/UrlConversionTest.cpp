@@ -114,3 +114,18 @@ TEST(UrlConversion, ParentUrlEndsWithASlash)
     EXPECT_EQ(ParentUrl(url("file:///C:/a/b/")), url("file:///C:/a/"));
     EXPECT_EQ(RelativeToAbsolute(url("resource://ctx/dir"), QStringLiteral("x/y.png")), url("resource://ctx/dir/x/y.png"));
 }
+
+TEST(UrlConversion, DisplayedUrlsReadAsWritten)
+{
+    const struct {
+        QUrl url;
+        const char* shown;
+    } cases[] = {
+        {QUrl::fromLocalFile(QStringLiteral("/home/me/my mesh #2 50%.obj")), "/home/me/my mesh #2 50%.obj"},
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/caf\u00e9.fbx")), "/tmp/caf\u00e9.fbx"},
+        {url("memory:/fuzz/a%20b%25.obj"), "memory:/fuzz/a b%.obj"},
+        {url("resource://ctx/dir/scene%231.assbin"), "resource://ctx/dir/scene#1.assbin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Zdk::displayedUrl(c.url), QString::fromUtf8(c.shown)) << c.shown;
+}
