@@ -2,10 +2,9 @@
 
 #include "colormanagement/ConfigFileHash.h"
 #include "colormanagement/WorkflowDefaults.h"
-#include "paintdata/DataTypeRegistry.h"
-#include "paintdata/PaintDataRegistration.h"
 #include "paintdata/Primitive.h"
 #include "paintdata/model/DataContext.h"
+#include "paintdata/tests/ModelTestSupport.h"
 #include "paintdata/undo/DataEditController.h"
 
 #include <QFile>
@@ -19,15 +18,8 @@ namespace {
 
 using namespace ColorManagementController;
 
-class ColorManagementCommandsTest : public ::testing::Test {
+class ColorManagementCommandsTest : public Testing::ModelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!DataTypeRegistry::exists()) {
-            DataTypeRegistry::create();
-            registerPaintDataClasses(*DataTypeRegistry::instance());
-        }
-    }
 
     // The whole colour-management state of the document, compared at once.
     struct State {

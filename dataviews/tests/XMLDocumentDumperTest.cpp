@@ -1,9 +1,8 @@
 #include "dataviews/XMLDocumentDumper.h"
 
-#include "paintdata/DataTypeRegistry.h"
-#include "paintdata/PaintDataRegistration.h"
 #include "paintdata/Primitive.h"
 #include "paintdata/model/DataContext.h"
+#include "paintdata/tests/ModelTestSupport.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,15 +15,8 @@
 namespace Zdk {
 namespace {
 
-class XMLDocumentDumperTest : public ::testing::Test {
+class XMLDocumentDumperTest : public Testing::ModelTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!DataTypeRegistry::exists()) {
-            DataTypeRegistry::create();
-            registerPaintDataClasses(*DataTypeRegistry::instance());
-        }
-    }
 
     QStringList dump(const Object& root) const
     {
