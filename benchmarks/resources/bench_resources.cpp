@@ -1,7 +1,8 @@
 // The resource system against the plain work underneath it, in one run:
 // - looking one resource up among 100k registered ones (microseconds);
 // - the loader bringing 10k small resources in on its "Loading Thread",
-//   against reading the same files directly on one thread;
+//   against reading the same files directly, and through the archive layer,
+//   on one thread;
 // - versioning content through an archive entry (SHA-1 of what the device
 //   gives), against a plain SHA-1 of the same bytes in memory.
 #include "paintdata/archive/ArchiveDevice.h"
@@ -157,6 +158,27 @@ void BM_ReadFilesDirectly(benchmark::State& state)
     state.SetLabel("reference");
 }
 BENCHMARK(BM_ReadFilesDirectly)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reads through the archive layer on one thread: what the loader
+// adds beyond the archive is the difference to BM_LoaderThroughput.
+void BM_ReadThroughArchive(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    SmallFiles files(count);
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (int i = 0; i < count; ++i) {
+            ArchiveDevice device(files.archive.get(), files.archive->entryUrl(QUrl(QStringLiteral("f%1.bin").arg(i))),
+                                 QIODevice::ReadOnly);
+            total += device->readAll().size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(state.iterations() * count * 4096);
+    state.SetLabel("reference through the archive");
+}
+BENCHMARK(BM_ReadThroughArchive)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VersionThroughArchive(benchmark::State& state)
 {

@@ -18,6 +18,8 @@ struct Entry
 {
     const void* key;
     AbstractResource* resource;
+    // The resource's recorded size when it was last touched, kept in the running total.
+    std::uint64_t size;
 };
 
 using RecencyList = boost::multi_index_container<
@@ -30,6 +32,8 @@ using RecencyList = boost::multi_index_container<
 struct MemoryManager::Recency
 {
     RecencyList list;
+    // The sum of the entries' sizes, so that a load under the budget costs no pass over the list.
+    std::uint64_t total = 0;
 };
 
 MemoryManager::MemoryManager(std::uint64_t budget) : m_recency(std::make_unique<Recency>()), m_budget(budget) {}
@@ -51,19 +55,22 @@ std::size_t MemoryManager::trackedCount() const
 std::uint64_t MemoryManager::trackedBytes() const
 {
     std::lock_guard lock(m_listMutex);
-    std::uint64_t total = 0;
-    for (const Entry& entry : m_recency->list)
-        total += static_cast<std::uint64_t>(entry.resource->memorySize());
-    return total;
+    return m_recency->total;
 }
 
 void MemoryManager::touchLocked(AbstractResource* resource)
 {
     auto& byKey = m_recency->list.get<1>();
+    const auto size = static_cast<std::uint64_t>(resource->memorySize());
     const auto found = byKey.find(static_cast<const void*>(resource));
     if (found == byKey.end()) {
-        m_recency->list.push_front(Entry{resource, resource});
+        m_recency->list.push_front(Entry{resource, resource, size});
+        m_recency->total += size;
         return;
+    }
+    if (found->size != size) {
+        m_recency->total = m_recency->total - found->size + size;
+        byKey.modify(found, [size](Entry& entry) { entry.size = size; });
     }
     const auto position = m_recency->list.project<0>(found);
     if (position != m_recency->list.begin())
@@ -72,7 +79,12 @@ void MemoryManager::touchLocked(AbstractResource* resource)
 
 void MemoryManager::eraseLocked(const void* resource)
 {
-    m_recency->list.get<1>().erase(resource);
+    auto& byKey = m_recency->list.get<1>();
+    const auto found = byKey.find(resource);
+    if (found == byKey.end())
+        return;
+    m_recency->total -= found->size;
+    byKey.erase(found);
 }
 
 void MemoryManager::onResourceLoaded(Zdk::WeakResourcePtr resource)
@@ -125,9 +137,7 @@ void MemoryManager::removeResource(const void* resource)
 
 void MemoryManager::enforceBudget(std::unique_lock<std::mutex>& listLock)
 {
-    std::uint64_t total = 0;
-    for (const Entry& entry : m_recency->list)
-        total += static_cast<std::uint64_t>(entry.resource->memorySize());
+    const std::uint64_t total = m_recency->total;
     if (total <= m_budget)
         return;
     const std::uint64_t target = total - (m_budget * 4) / 5;
@@ -138,7 +148,7 @@ void MemoryManager::enforceBudget(std::unique_lock<std::mutex>& listLock)
         if (it->resource->pinCount() != 0)
             continue;
         candidates.push_back(it->resource);
-        gathered += static_cast<std::uint64_t>(it->resource->memorySize());
+        gathered += it->size;
     }
     if (candidates.empty())
         return;

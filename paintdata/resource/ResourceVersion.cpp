@@ -11,8 +11,12 @@ namespace Zdk {
 QByteArray computeVersion(QIODevice* device)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (device)
-        hash.addData(device);
+    if (device) {
+        // Large blocks: the digest, not the reads, should bound the speed.
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 read = 0; (read = device->read(block.data(), block.size())) > 0;)
+            hash.addData(block.constData(), int(read));
+    }
     return hash.result().toHex();
 }
 

@@ -64,9 +64,11 @@ void ResourcesLoader::load(const WeakResourcePtr& resource, QObject* receiver, c
 
 void ResourcesLoader::requestTaken()
 {
+    // Only the last request wakes the flushing threads.
+    if (m_pending.fetch_sub(1) != 1)
+        return;
     {
         std::lock_guard lock(m_mutex);
-        m_pending.fetch_sub(1);
     }
     m_idle.notify_all();
 }

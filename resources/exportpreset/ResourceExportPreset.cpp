@@ -12,7 +12,6 @@
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/QIODeviceStream.h"
 
-#include <QCoreApplication>
 #include <QRegExp>
 
 namespace Zdk {
@@ -20,11 +19,6 @@ namespace Zdk {
 namespace {
 
 const QString kChannel = QStringLiteral("ResourceExportPreset");
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Zdk::ResourceExportPreset", text);
-}
 
 } // namespace
 
