@@ -53,6 +53,8 @@
 #include "painteditor/src/editor/PaintEditor.h"
 #include "paintdata/resource/ClearResourcesMetadata.h"
 #include "paintdata/resource/ResourcesManager_.h"
+#include "resources/brushes/GnwResource.h"
+#include "resources/image/ImageLoader.h"
 #include "resources/scene/ResourceScene.h"
 #include "zdkqt/DebugStreams.h"
 #include "zdkqt/Rgb.h"
@@ -215,6 +217,8 @@ int runAtelion(int argc, char** argv)
     preferences->addSettings(generalSettings.get());
     preferences->addSettings(shortcutSettings.get());
 
+    // Images produced by code (brush tips) are addressed like files from here on.
+    ImageLoaderRegistry imageLoaders;
     KxGuiApplicationHolder::create(world);
     struct GuiScope {
         ~GuiScope() { KxGuiApplicationHolder::destroy(); }
@@ -282,6 +286,10 @@ int runAtelion(int argc, char** argv)
     struct LoadingThreadScope {
         ~LoadingThreadScope() { ResourcesManager_::instance().moveWorkersTo(QThread::currentThread()); }
     } loadingThreadScope;
+    initializeBrushMaker();
+    struct BrushMakerScope {
+        ~BrushMakerScope() { releaseBrushMaker(); }
+    } brushMakerScope;
     RunningThread renderThread("GPU Render Thread");
     core->setRenderThread(&renderThread);
     RunningThread previewThread("Preview Thread");

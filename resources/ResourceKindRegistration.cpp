@@ -3,6 +3,7 @@
 #include "paintdata/resource/ResourceKinds.h"
 #include "resources/PresetResourceFactory.h"
 #include "resources/TypedResourceLookup.h"
+#include "resources/brushes/GnwResource.h"
 #include "resources/exportpreset/ResourceExportPreset.h"
 #include "resources/image/ResourceImage.h"
 
@@ -27,6 +28,7 @@ void registerResourceKinds()
     registerKind<ResourceImage>();
     registerKind<ResourcePreset>();
     registerKind<ResourceExportPreset>();
+    registerKind<GnwResource>();
 }
 
 } // namespace Zdk

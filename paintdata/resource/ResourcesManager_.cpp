@@ -116,10 +116,10 @@ ResourcesManager_& ResourcesManager_::instance()
 void ResourcesManager_::registerResource(AbstractResource* resource)
 {
     const WeakResourcePtr weak = resource->selfReference();
-    if (resource->isRegistered()) {
-        dbgWarning(QStringLiteral("Find Resource")) << "resource registered twice:" << resource->name();
+    // A second registration (a container registering children that their own
+    // owners registered already) files nothing twice.
+    if (resource->isRegistered())
         return;
-    }
     emit resourceAboutToBeRegistered(weak);
     {
         QWriteLocker locker(&d->lock);

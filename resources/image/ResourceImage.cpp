@@ -18,6 +18,7 @@
 #include <QWriteLocker>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace Zdk {
@@ -86,6 +87,52 @@ void writeBytes(const FileUrl& destination, const QByteArray& bytes)
         throw save_resource_error("failed to write image data");
 }
 
+// The pixels of a produced image, as the resource keeps them.
+QImage toQImage(const Surfaces::Surface& surface)
+{
+    const int width = int(surface.width());
+    const int height = int(surface.height());
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = surface.row(std::uint32_t(y));
+        auto* out = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, out += 4) {
+            switch (surface.format()) {
+            case Surfaces::PF_LUM8:
+                out[0] = out[1] = out[2] = in[x];
+                out[3] = 255;
+                break;
+            case Surfaces::PF_LUMALPHA8:
+                out[0] = out[1] = out[2] = in[2 * x];
+                out[3] = in[2 * x + 1];
+                break;
+            case Surfaces::PF_RGBA8:
+                std::memcpy(out, in + 4 * x, 4);
+                break;
+            case Surfaces::PF_LUM16: {
+                std::uint16_t v = 0;
+                std::memcpy(&v, in + 2 * x, 2);
+                out[0] = out[1] = out[2] = std::uint8_t(v >> 8);
+                out[3] = 255;
+                break;
+            }
+            case Surfaces::PF_LUM32F: {
+                float v = 0;
+                std::memcpy(&v, in + 4 * x, 4);
+                out[0] = out[1] = out[2] = std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+                out[3] = 255;
+                break;
+            }
+            default:
+                out[0] = out[1] = out[2] = out[3] = 0;
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 ResourceImage::ResourceImage(const QString& name, const QUrl& url, ResourceContext* context, const QByteArray& version)
@@ -107,7 +154,21 @@ ResourceImage::ResourceImage(const TileFileSet& files, ResourceContext* context,
     setVersion(tileSetVersion(m_tileSet->tiles));
 }
 
+ResourceImage::ResourceImage(const QString& name, const ImageLoaderHandle& loader, ResourceContext* context,
+                             const QByteArray& version)
+    : ResourceImage(name, loader.url(), context, version)
+{
+    m_loader = loader;
+}
+
 ResourceImage::~ResourceImage() = default;
+
+FileUrl ResourceImage::sourceUrl(const FileUrl& overrideUrl) const
+{
+    if (m_loader.loader && (overrideUrl.isNull() || overrideUrl.url() == m_loader.url()))
+        return m_loader.sourceUrl();
+    return FromFileResource<ResourceImage>::sourceUrl(overrideUrl);
+}
 
 Owner<ResourceImage> ResourceImage::create(const QString& name, const QUrl& url, ResourceContext* context,
                                            const QByteArray& version)
@@ -259,6 +320,14 @@ void ResourceImage::doLoad()
     m_loadError.clear();
     m_image = QImage();
     m_tileImages.clear();
+    if (m_loader.loader) {
+        ImageLoadResult loaded = m_loader.loader->load();
+        if (loaded)
+            m_image = toQImage(*loaded.surface);
+        else
+            m_loadError = loaded.error;
+        return;
+    }
     if (!m_tileSet) {
         m_image = decode(fileUrl(), &m_loadError);
         return;
@@ -289,6 +358,15 @@ void ResourceImage::saveTo(const FileUrl& destination, const QString&)
     // version (the digest of those bytes) still names it.
     if (m_tileSet) {
         saveTileSet(destination);
+        return;
+    }
+    if (m_loader.loader) {
+        // A produced image has no file to copy: its pixels are stored.
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || m_image.isNull() || !m_image.save(&buffer, "PNG"))
+            throw save_resource_error("can't encode the produced image");
+        writeBytes(destination, png);
         return;
     }
     QString error;

@@ -6,6 +6,7 @@
 
 #include "paintdata/resource/FromFileResource.h"
 #include "paintdata/resource/ResourceContext.h"
+#include "resources/image/ImageLoader.h"
 #include "resources/image/TileNaming.h"
 
 #include <QImage>
@@ -44,6 +45,10 @@ public:
     // A tile set named after the set's base name and versioned by its tiles;
     // of several entries for one tile the first is kept.
     ResourceImage(const TileFileSet& files, ResourceContext* context, int namingIndex, std::vector<TileEntry> entries);
+    // An image produced by a loader: its URL is the handle's, which the image
+    // keeps (and so the loader) for its lifetime.
+    ResourceImage(const QString& name, const ImageLoaderHandle& loader, ResourceContext* context,
+                  const QByteArray& version);
     ~ResourceImage() override;
 
     // Constructs and initialises; an empty owner when initialisation fails.
@@ -78,6 +83,8 @@ public:
     std::int64_t memoryUsage() const override;
     void fileFormat(QString& suffix, QString& format) const override;
     void relocate(const FileUrl& url) override;
+    // Asked with the loader's own URL, an image made by a loader answers where it comes from.
+    FileUrl sourceUrl(const FileUrl& overrideUrl) const override;
     Usages supportedUsages() const override { return MATERIAL | ENVIRONMENT | MASK | TEXTURE | PROCEDURAL | LUT; }
     bool openStorage(const FileUrl& destination) override;
     void saveTo(const FileUrl& destination, const QString& format) override;
@@ -100,6 +107,7 @@ private:
     QImage m_image; // a single image's pixels
     std::optional<TileSet> m_tileSet;
     std::vector<QImage> m_tileImages; // in the order of m_tileSet->tiles
+    ImageLoaderHandle m_loader;
     QString m_loadError;
 };
 
