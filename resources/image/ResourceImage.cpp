@@ -7,11 +7,12 @@
 #include "zdkqt/DebugStreams.h"
 #include "resources/image/TileSetDescription.h"
 #include "resources/image/TileSetResource.h"
+#include "resources/imageio/SurfaceICC.h"
+#include "resources/imageio/SurfaceImporter.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QReadLocker>
 #include <QSet>
 #include <QSaveFile>
@@ -51,7 +52,32 @@ std::optional<QByteArray> readBytes(const FileUrl& url, QString* error)
     return file.readAll();
 }
 
-// Decodes the file with Qt's readers, guessing from its suffix first.
+// The pixels as a QImage of 8 bits per channel, or 16 for deeper formats.
+QImage imageOfSurface(const Surfaces::Surface& surface)
+{
+    using namespace Surfaces;
+    const bool deep = pixelFormatComponentType(surface.format()) != PF_LUM8;
+    const std::uint32_t channels = pixelFormatChannelCount(surface.format());
+    struct Target {
+        PixelFormat format;
+        QImage::Format image;
+    };
+    const Target target = channels == 1 ? (deep ? Target{PF_LUM16, QImage::Format_Grayscale16}
+                                                : Target{PF_LUM8, QImage::Format_Grayscale8})
+                          : channels == 3 && !deep ? Target{PF_RGB8, QImage::Format_RGB888}
+                          : deep                   ? Target{PF_RGBA16, QImage::Format_RGBA64}
+                                                   : Target{PF_RGBA8, QImage::Format_RGBA8888};
+    Surface converted;
+    surface.convertTo(converted, target.format);
+    if (converted.isEmpty())
+        return {};
+    QImage image(int(converted.width()), int(converted.height()), target.image);
+    for (std::uint32_t y = 0; y < converted.height(); ++y)
+        std::memcpy(image.scanLine(int(y)), converted.row(y), converted.rowBytes());
+    return image;
+}
+
+// Decodes the file: FreeImage's formats, EXR and the program's own.
 QImage decode(const FileUrl& url, QString* error)
 {
     const std::optional<QByteArray> bytes = readBytes(url, error);
@@ -60,12 +86,12 @@ QImage decode(const FileUrl& url, QString* error)
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, QFileInfo(url.resolvedUrl().path()).suffix().toLatin1());
-    reader.setDecideFormatFromContent(true);
-    QImage image;
-    if (!reader.read(&image))
-        *error = reader.errorString();
-    return image;
+    // Stored copies have no suffix: the program's own format first, then the content decides.
+    const QString suffix = QFileInfo(url.resolvedUrl().path()).suffix();
+    SurfaceICC decoded;
+    if (!decoded.load(&buffer, suffix.isEmpty() ? ResourceImage::typeName() : suffix, error))
+        return {};
+    return imageOfSurface(decoded.surface);
 }
 
 void writeBytes(const FileUrl& destination, const QByteArray& bytes)
@@ -411,8 +437,8 @@ void ResourceImage::saveTileSet(const FileUrl& destination)
 QStringList supportedImageFormats()
 {
     QStringList formats;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        formats.append(QString::fromLatin1(format));
+    for (const FileFormatInfo& format : SurfaceImporter::formats())
+        formats += format.extensions;
     formats.append(ResourceImage::typeName());
     return formats;
 }

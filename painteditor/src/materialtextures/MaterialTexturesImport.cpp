@@ -5,13 +5,13 @@
 #include "meshimport/PbrMaterialInputs.h"
 #include "painteditor/SurfaceIsFilled.h"
 #include "painteditor/seams/DocumentReaders.h"
-#include "painteditor/seams/ImageResourceFactory.h"
 #include "painteditor/src/materialtextures/LoadSceneOnce.h"
 #include "painteditor/src/materialtextures/ProjectResources.h"
-#include "painteditor/seams/SurfaceImageIO.h"
 #include "paintdata/DataChannelTypes.h"
 #include "paintdata/DataValueTypes.h"
 #include "paintdata/Primitive.h"
+#include "resources/image/ImageResourceFactory.h"
+#include "resources/imageio/SurfaceImporter.h"
 #include "resources/scene/ResourceScene.h"
 #include "resources/scene/SceneMetaDataKeys.h"
 
@@ -112,11 +112,14 @@ private:
         Surface image;
         switch (texture.reference.kind) {
         case TextureReference::Embedded: readEmbedded(texture, image); break;
-        case TextureReference::File:
-            if (!loader_.readUrl(texture.reference.url, image))
+        case TextureReference::File: {
+            SurfaceICC read;
+            if (!importer_.read(texture.reference.url, read))
                 AppLog::warning(kLogChannel, QStringLiteral("The loading of the referenced map %1 failed: %2")
-                                                 .arg(displayPath(texture.reference.url), loader_.errorString()));
+                                                 .arg(displayPath(texture.reference.url), importer_.errorString()));
+            image = std::move(read.surface);
             break;
+        }
         case TextureReference::Invalid:
             if (texture.path.startsWith(QLatin1Char('*'))) {
                 AppLog::warning(kLogChannel,
@@ -147,7 +150,7 @@ private:
             QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(embedded->pcData),
                                                        int(embedded->mWidth));
             QBuffer device(&bytes);
-            if (!loader_.read(device, image, QString::fromLatin1(embedded->achFormatHint)))
+            if (!importer_.read(&device, image, QString::fromLatin1(embedded->achFormatHint)))
                 AppLog::warning(kLogChannel, QStringLiteral("The loading of the texture %1/%2 failed")
                                                  .arg(materialName_)
                                                  .arg(texture.semantic));
@@ -172,9 +175,10 @@ private:
                 image.convertTo(converted, rgba);
                 storeChannel(converted, path, Channel::DataChannelType_BaseColor);
             }
-            if (Surfaces::pixelFormatChannelCount(image.format()) == 4) {
+            // Readers give colour files four channels; only a real alpha is opacity.
+            if (Surfaces::pixelFormatChannelCount(image.format()) == 4 && image.layout.alphaFormat != Surfaces::AF_OPAQUE) {
                 Surface alpha;
-                extractChannel(image, alpha, 3);
+                image.extractChannel(alpha, 3);
                 storeChannel(alpha, path, Channel::DataChannelType_Opacity);
             }
             break;
@@ -190,9 +194,9 @@ private:
                 return;
             }
             Surface occlusion, roughness, metallic;
-            extractChannel(image, occlusion, 0);
-            extractChannel(image, roughness, 1);
-            extractChannel(image, metallic, 2);
+            image.extractChannel(occlusion, 0);
+            image.extractChannel(roughness, 1);
+            image.extractChannel(metallic, 2);
             // glTF leaves red unused: only a red channel with content is ambient occlusion.
             if (!isFilledWith(occlusion, 0.0f))
                 storeChannel(occlusion, path, Channel::DataChannelType_AO);
@@ -287,7 +291,7 @@ private:
     const bool skipLayers_;
     const QString materialName_;
     const QString sceneBaseName_;
-    SurfaceLoader loader_;
+    SurfaceImporter importer_;
     std::vector<Object> sources_;
 };
 

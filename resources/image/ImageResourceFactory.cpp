@@ -1,12 +1,9 @@
-#include "painteditor/seams/ImageResourceFactory.h"
+#include "resources/image/ImageResourceFactory.h"
 
-#include "painteditor/seams/SurfaceImageIO.h"
 #include "zdkqt/TempDirManager.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QImage>
-#include <QImageWriter>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -15,7 +12,7 @@ namespace Zdk {
 
 namespace {
 
-const QString kNameTemplate = QStringLiteral("image.XXXXXX.png");
+const QString kNameTemplate = QStringLiteral("image.XXXXXX.image");
 
 std::unique_ptr<QTemporaryFile> temporaryImageFile()
 {
@@ -30,19 +27,11 @@ std::unique_ptr<QTemporaryFile> temporaryImageFile()
 Owner<ResourceImage> createImageResource(const QString& name, ResourceContext* context,
                                          const Surfaces::Surface& surface, QString& error)
 {
-    const QImage image = surfaceToImage(surface);
-    if (image.isNull()) {
-        error = QStringLiteral("Internal error, null surface");
-        return {};
-    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter encoder(&buffer, "png");
-    if (!encoder.write(image)) {
-        error = QStringLiteral("Failed to encode image %1: %2").arg(name, encoder.errorString());
+    if (!saveTextureCache(&buffer, surface, &error))
         return {};
-    }
     std::unique_ptr<QTemporaryFile> file = temporaryImageFile();
     if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
         error = QStringLiteral("Failed to write temporary image at %1").arg(file->fileName());

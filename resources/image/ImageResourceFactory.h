@@ -1,9 +1,9 @@
 #pragma once
-// Stand-in for the creation of image resources from pixels (resources/,
-// images) until it lands: the surface is written to a temporary PNG file that
-// the new resource keeps alive.
+// Image resources made from pixels the program computed or imported: the
+// surface is written as a temporary file of the program's own image format,
+// which the new resource keeps alive.
 #include "resources/image/ResourceImage.h"
-#include "zdkqt/surfaces/Surface.h"
+#include "resources/imageio/SurfaceICC.h"
 
 namespace Zdk {
 
