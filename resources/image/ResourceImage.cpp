@@ -279,6 +279,22 @@ QImage ResourceImage::tileImage(const UvTile& tile) const
     return index < m_tileImages.size() ? m_tileImages[index] : QImage();
 }
 
+std::optional<ResourceImage::SurfaceDesc> ResourceImage::tileSource(const UvTile& tile) const
+{
+    QReadLocker locker(&m_fileLock);
+    if (!m_tileSet) {
+        if (tile != UvTile(0, 0))
+            return std::nullopt;
+        return SurfaceDesc{FileUrl(m_url, context()), version()};
+    }
+    const auto& entries = m_tileSet->tiles;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), tile,
+                                     [](const TileEntry& entry, const UvTile& t) { return tileLess(entry.first, t); });
+    if (it == entries.end() || it->first != tile)
+        return std::nullopt;
+    return it->second;
+}
+
 std::int64_t ResourceImage::memoryUsage() const
 {
     std::int64_t bytes = 100 + m_image.sizeInBytes();

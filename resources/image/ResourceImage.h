@@ -78,6 +78,10 @@ public:
     // The decoded tile once loaded; a null image for a tile the set lacks
     // or that could not be decoded.
     QImage tileImage(const UvTile& tile) const;
+    // Where the pixels of one UV tile come from: for a tile set the tile's
+    // file and version, for a single image its own file and version for
+    // tile (0, 0); nothing for any other tile.
+    std::optional<SurfaceDesc> tileSource(const UvTile& tile) const;
 
     QReadWriteLock* contentLock() override { return &m_resourceLock; }
     std::int64_t memoryUsage() const override;

@@ -35,6 +35,13 @@ std::optional<std::pair<QString, UvTile>> parseMariName(const QString& path)
 
 } // namespace
 
+const std::array<UdimNamingConvention, 1>& udimNamingConventions()
+{
+    static const std::array<UdimNamingConvention, 1> conventions = {
+        UdimNamingConvention{"Mari", &formatTileName, &parseMariName}};
+    return conventions;
+}
+
 bool tileLess(const UvTile& a, const UvTile& b)
 {
     return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
@@ -54,7 +61,7 @@ std::optional<TileNamingMatch> matchTileNaming(const QString& path, const QStrin
 {
     if (!supportedImageFormats().contains(suffix, Qt::CaseInsensitive))
         return std::nullopt;
-    const auto parsed = parseMariName(path);
+    const auto parsed = udimNamingConventions().at(0).parseTileFileName(path);
     if (!parsed)
         return std::nullopt;
     return TileNamingMatch{parsed->first, 0, parsed->second};

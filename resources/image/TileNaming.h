@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Zdk {
@@ -37,6 +40,17 @@ struct TileFileSet
     int namingIndex = 0;
     std::vector<TileFile> files; // in the order the folder listed them
 };
+
+// A way of naming the files of a tile set: the file name of a tile, and the
+// base name and tile a file name carries (nothing when it carries none).
+struct UdimNamingConvention {
+    std::string_view name;
+    QString (*tileFileName)(const QString& baseName, const UvTile& tile);
+    std::optional<std::pair<QString, UvTile>> (*parseTileFileName)(const QString& fileName);
+};
+
+// The conventions, by naming index; there is one, "Mari".
+const std::array<UdimNamingConvention, 1>& udimNamingConventions();
 
 // The tile number of a tile in the only convention there is ("Mari"): 1001 + x + 10 y.
 int udimNumber(const UvTile& tile);

@@ -28,7 +28,7 @@ public:
 
     const QString& errorString() const { return error_; }
 
-    // Every readable FreeImage format, in the library's order.
+    // The readable formats (those textures come in), in FreeImage's order.
     static const std::vector<FileFormatInfo>& formats();
     static int formatCount();
 

@@ -70,6 +70,39 @@ TEST(TileNamingTest, NamesParseToBaseAndTileOrAreNoTiles)
     }
 }
 
+TEST(TileNamingTest, TheMariConventionNamesAndParsesEveryTileOfTheTenColumns)
+{
+    const UdimNamingConvention& mari = udimNamingConventions().at(0);
+    EXPECT_EQ(mari.name, "Mari");
+    EXPECT_THROW(udimNamingConventions().at(1), std::out_of_range);
+    EXPECT_EQ(mari.tileFileName(QStringLiteral("albedo"), UvTile(3, 1)), QStringLiteral("albedo.1014"));
+    for (int v = 0; v < 90; ++v) {
+        for (int u = 0; u < 10; ++u) {
+            const auto parsed = mari.parseTileFileName(mari.tileFileName(QStringLiteral("albedo"), UvTile(u, v)) + ".png");
+            ASSERT_TRUE(parsed) << u << "," << v;
+            EXPECT_EQ(parsed->second, UvTile(u, v));
+            EXPECT_EQ(parsed->first, QStringLiteral("albedo"));
+        }
+    }
+    // Beyond 9999 the number has five digits and is no tile.
+    EXPECT_FALSE(mari.parseTileFileName(mari.tileFileName(QStringLiteral("albedo"), UvTile(0, 900)) + ".png"));
+    struct Case {
+        const char* name;
+        std::optional<UvTile> tile;
+    };
+    for (const Case& c : {Case{"C:/maps/albedo_1012.exr", UvTile(1, 1)}, Case{"rough-1020.tif", UvTile(9, 1)},
+                         Case{"albedo.1001_png", UvTile(0, 0)}, Case{"albedo.1000.png", UvTile(9, -1)},
+                         Case{"albedo.0101.png", std::nullopt}, Case{"albedo1001.png", std::nullopt},
+                         Case{"albedo.1001", std::nullopt}, Case{"  .1001.png", std::nullopt},
+                         Case{"maps/.1001.png", std::nullopt}}) {
+        const auto parsed = mari.parseTileFileName(QString::fromLatin1(c.name));
+        EXPECT_EQ(parsed.has_value(), c.tile.has_value()) << c.name;
+        if (parsed && c.tile) {
+            EXPECT_EQ(parsed->second, *c.tile) << c.name;
+        }
+    }
+}
+
 TEST(TileNamingTest, FindTileFilesKeepsOneBaseNameAndSuffix)
 {
     QTemporaryDir folder;

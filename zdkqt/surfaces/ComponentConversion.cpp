@@ -7,6 +7,8 @@ namespace {
 
 using ComponentKernels::Kind;
 
+constexpr std::uint64_t kStreamingBytes = std::uint64_t(64) << 20;
+
 bool isComponentType(PixelFormat format)
 {
     return format == PF_LUM8 || format == PF_LUM16 || format == PF_LUM16F || format == PF_LUM32F;
@@ -45,7 +47,11 @@ void runKernel(const Surface& source, Surface& destination, std::uint8_t ditherC
         ComponentKernels::ditherRows(source, destination, from, to, ditherChannels);
         return;
     }
-    ComponentKernels::RowFunction row = ComponentKernels::vectorRow(from, to, source.pitch(), destination.pitch());
+    // Destinations far larger than the caches are written past them.
+    const bool streaming = destination.byteSize() >= kStreamingBytes
+                           && reinterpret_cast<std::uintptr_t>(destination.data) % 16 == 0;
+    ComponentKernels::RowFunction row =
+        ComponentKernels::vectorRow(from, to, source.pitch(), destination.pitch(), streaming);
     if (row == nullptr)
         row = ComponentKernels::plainRow(from, to);
     if (row == nullptr)
@@ -53,6 +59,8 @@ void runKernel(const Surface& source, Surface& destination, std::uint8_t ditherC
     const std::size_t count = destination.rowBytes() / ComponentKernels::bytesOf(to);
     for (std::uint32_t y = 0; y < destination.height(); ++y)
         row(source.row(y), destination.row(y), count);
+    if (streaming)
+        ComponentKernels::finishStreaming();
 }
 
 } // namespace

@@ -22,8 +22,12 @@ using RowFunction = void (*)(const std::uint8_t* source, std::uint8_t* destinati
 RowFunction plainRow(Kind from, Kind to);
 // The vector kernel of a pair, when the processor has what it needs and both
 // pitches allow its aligned blocks; else null. Its leftover values of each
-// row follow the scalar rules.
-RowFunction vectorRow(Kind from, Kind to, std::int64_t sourcePitch, std::int64_t destinationPitch);
+// row follow the scalar rules. A streaming kernel (where the pair has one)
+// writes past the caches and needs 16-byte aligned rows and finishStreaming()
+// once the last row is written.
+RowFunction vectorRow(Kind from, Kind to, std::int64_t sourcePitch, std::int64_t destinationPitch,
+                      bool streaming = false);
+void finishStreaming();
 
 // Whether a pair narrows, and so can be dithered.
 bool isNarrowing(Kind from, Kind to);

@@ -106,6 +106,28 @@ void floatToEightRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
     finishRow(Kind::F32, Kind::U8, s, d, i, n);
 }
 
+// Stores of a block: streaming ones bypass the caches for destinations much
+// larger than them (whose rows would only push the source out), and need
+// 16-byte aligned addresses.
+template <bool Stream>
+void storeBlock(std::uint8_t* at, __m128i value)
+{
+    if constexpr (Stream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+}
+
+template <bool Stream>
+void storeBlock(std::uint8_t* at, __m128 value)
+{
+    if constexpr (Stream)
+        _mm_stream_ps(reinterpret_cast<float*>(at), value);
+    else
+        _mm_storeu_ps(reinterpret_cast<float*>(at), value);
+}
+
+template <bool Stream>
 void eightToSixteenRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -113,13 +135,13 @@ void eightToSixteenRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i), _mm_mullo_epi16(_mm_unpacklo_epi8(values, zero), factor));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * i + 16),
-                         _mm_mullo_epi16(_mm_unpackhi_epi8(values, zero), factor));
+        storeBlock<Stream>(d + 2 * i, _mm_mullo_epi16(_mm_unpacklo_epi8(values, zero), factor));
+        storeBlock<Stream>(d + 2 * i + 16, _mm_mullo_epi16(_mm_unpackhi_epi8(values, zero), factor));
     }
     finishRow(Kind::U8, Kind::U16, s, d, i, n);
 }
 
+template <bool Stream>
 void eightToFloatRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
 {
     const __m128 scale = _mm_set1_ps(ComponentValues::r255);
@@ -129,11 +151,11 @@ void eightToFloatRow(const std::uint8_t* s, std::uint8_t* d, std::size_t n)
         const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i low = _mm_unpacklo_epi8(values, zero);
         const __m128i high = _mm_unpackhi_epi8(values, zero);
-        float* out = reinterpret_cast<float*>(d + 4 * i);
-        _mm_storeu_ps(out, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)), scale));
-        _mm_storeu_ps(out + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)), scale));
-        _mm_storeu_ps(out + 8, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)), scale));
-        _mm_storeu_ps(out + 12, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)), scale));
+        std::uint8_t* out = d + 4 * i;
+        storeBlock<Stream>(out, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)), scale));
+        storeBlock<Stream>(out + 16, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)), scale));
+        storeBlock<Stream>(out + 32, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)), scale));
+        storeBlock<Stream>(out + 48, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)), scale));
     }
     finishRow(Kind::U8, Kind::F32, s, d, i, n);
 }
@@ -147,22 +169,23 @@ struct VectorKernel {
     std::int64_t minSourcePitch;
     std::int64_t minDestinationPitch;
     RowFunction row;
+    RowFunction streamingRow; // the same with streaming stores, where there is one
 };
 
 constexpr VectorKernel vectorKernels[] = {
-    {Kind::F16, Kind::F32, Platform::CpuF16c | Platform::CpuAvx, 16, 32, &halfToFloatRow},
-    {Kind::U16, Kind::F32, Platform::CpuSse2, 16, 32, &sixteenToFloatRow},
-    {Kind::U16, Kind::U8, Platform::CpuSse2, 32, 16, &sixteenToEightRow},
-    {Kind::F32, Kind::U16, Platform::CpuSse41, 32, 16, &floatToSixteenRow},
-    {Kind::F32, Kind::F16, Platform::CpuF16c | Platform::CpuAvx, 32, 16, &floatToHalfRow},
-    {Kind::F32, Kind::U8, Platform::CpuSse2, 64, 16, &floatToEightRow},
-    {Kind::U8, Kind::U16, Platform::CpuSse2, 16, 32, &eightToSixteenRow},
-    {Kind::U8, Kind::F32, Platform::CpuSse2, 16, 64, &eightToFloatRow},
+    {Kind::F16, Kind::F32, Platform::CpuF16c | Platform::CpuAvx, 16, 32, &halfToFloatRow, nullptr},
+    {Kind::U16, Kind::F32, Platform::CpuSse2, 16, 32, &sixteenToFloatRow, nullptr},
+    {Kind::U16, Kind::U8, Platform::CpuSse2, 32, 16, &sixteenToEightRow, nullptr},
+    {Kind::F32, Kind::U16, Platform::CpuSse41, 32, 16, &floatToSixteenRow, nullptr},
+    {Kind::F32, Kind::F16, Platform::CpuF16c | Platform::CpuAvx, 32, 16, &floatToHalfRow, nullptr},
+    {Kind::F32, Kind::U8, Platform::CpuSse2, 64, 16, &floatToEightRow, nullptr},
+    {Kind::U8, Kind::U16, Platform::CpuSse2, 16, 32, &eightToSixteenRow<false>, &eightToSixteenRow<true>},
+    {Kind::U8, Kind::F32, Platform::CpuSse2, 16, 64, &eightToFloatRow<false>, &eightToFloatRow<true>},
 };
 
 } // namespace
 
-RowFunction vectorRow(Kind from, Kind to, std::int64_t sourcePitch, std::int64_t destinationPitch)
+RowFunction vectorRow(Kind from, Kind to, std::int64_t sourcePitch, std::int64_t destinationPitch, bool streaming)
 {
     const std::int64_t sourceStep = std::llabs(sourcePitch);
     const std::int64_t destinationStep = std::llabs(destinationPitch);
@@ -171,10 +194,17 @@ RowFunction vectorRow(Kind from, Kind to, std::int64_t sourcePitch, std::int64_t
     for (const VectorKernel& kernel : vectorKernels) {
         if (kernel.from == from && kernel.to == to) {
             const bool fits = sourceStep >= kernel.minSourcePitch && destinationStep >= kernel.minDestinationPitch;
-            return fits && (Platform::cpuFeatures() & kernel.features) == kernel.features ? kernel.row : nullptr;
+            if (!fits || (Platform::cpuFeatures() & kernel.features) != kernel.features)
+                return nullptr;
+            return streaming && kernel.streamingRow ? kernel.streamingRow : kernel.row;
         }
     }
     return nullptr;
+}
+
+void finishStreaming()
+{
+    _mm_sfence();
 }
 
 } // namespace Zdk::Surfaces::ComponentKernels

@@ -36,6 +36,20 @@ void swap3Row(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width)
     }
 }
 
+// Four pixels per 16-byte load; the last four bytes of each load go back
+// unchanged (so it also works in place), and loads stop where fewer than 16
+// bytes of the row remain.
+__attribute__((target("ssse3"))) void swap3RowSsse3(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    std::uint32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    swap3Row(in + 3 * x, out + 3 * x, width - x);
+}
+
 void swap4RowScalar(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width)
 {
     for (std::uint32_t x = 0; x < width; ++x, in += 4, out += 4) {
@@ -60,7 +74,7 @@ PixelRow swapRow(PixelFormat format)
     if (pixelFormatComponentType(format) != PF_LUM8 || !pixelFormatIsColor(format))
         return nullptr;
     if (pixelFormatChannelCount(format) == 3)
-        return &swap3Row;
+        return Platform::hasCpuFeature(Platform::CpuSsse3) ? &swap3RowSsse3 : &swap3Row;
     return Platform::hasCpuFeature(Platform::CpuSsse3) ? &swap4RowSsse3 : &swap4RowScalar;
 }
 

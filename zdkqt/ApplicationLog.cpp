@@ -1,4 +1,4 @@
-#include "kxapplicationstate/ApplicationLog.h"
+#include "zdkqt/ApplicationLog.h"
 
 #include <QDebug>
 
