@@ -285,7 +285,7 @@ std::optional<ResourceImage::SurfaceDesc> ResourceImage::tileSource(const UvTile
     if (!m_tileSet) {
         if (tile != UvTile(0, 0))
             return std::nullopt;
-        return SurfaceDesc{FileUrl(m_url, context()), version()};
+        return SurfaceDesc{fileUrl(), version()};
     }
     const auto& entries = m_tileSet->tiles;
     const auto it = std::lower_bound(entries.begin(), entries.end(), tile,

@@ -423,8 +423,8 @@ ondrax::future<image_handle> ImageCache::getAsync(ResourceImage* image, SurfaceS
         ondrax::executorFor(ExecutorKind::ThreadPool),
         [weak](std::shared_ptr<SurfaceICC> surface) { return Impl_::makeHandle(weak, std::move(surface)); });
     WeakRef<AbstractResource> ref;
-    if (image != nullptr && image->isOwned())
-        ref = image->weakRef();
+    if (image != nullptr && image->hasOwner())
+        ref = image->selfReference();
     d_->queue.enqueue([weak, waiter = std::move(waiter), ref, size, tile]() mutable {
         if (const auto self = weak.lock())
             self->serve(ref, tile, size, std::move(waiter));

@@ -3,7 +3,7 @@
 // file's bytes, decoding them to fit a wanted size, and making a smaller copy
 // of an image already decoded. Each works only on its inputs; failures of the
 // first two are reported in the log and travel on as missing data.
-#include "paintdata/preset/FileUrl.h"
+#include "paintdata/resource/FileUrl.h"
 #include "resources/imageio/SurfaceICC.h"
 #include "zdkqt/SharedAlignedBuffer.h"
 

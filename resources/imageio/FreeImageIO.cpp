@@ -79,6 +79,32 @@ void installFreeImageErrorHandler()
     FreeImage_SetOutputMessage(&messageHandler);
 }
 
+bool isReadableFreeImageFormat(FREE_IMAGE_FORMAT f)
+{
+    switch (f) {
+    case FIF_BMP:
+    case FIF_JPEG:
+    case FIF_PNG:
+    case FIF_TARGA:
+    case FIF_TIFF:
+    case FIF_PSD:
+    case FIF_HDR:
+    case FIF_EXR:
+    case FIF_PFM:
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_WEBP:
+    case FIF_J2K:
+    case FIF_JP2:
+    case FIF_GIF: return FreeImage_FIFSupportsReading(f);
+    default: return false;
+    }
+}
+
 FREE_IMAGE_FORMAT freeImageFormatOfExtension(const QString& extension)
 {
     if (extension.isEmpty())

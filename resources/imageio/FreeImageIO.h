@@ -20,6 +20,12 @@ inline fi_handle freeImageHandle(QIODevice* device)
 // warning stream of the channel "Freeimage".
 void installFreeImageErrorHandler();
 
+// The formats the program reads, and so writes: those textures come in.
+// FreeImage's other readers (icons, camera raw, old paint programs' files)
+// are left out: they are of no use here, and fuzzing found them writing past
+// their buffers.
+bool isReadableFreeImageFormat(FREE_IMAGE_FORMAT format);
+
 // The format FreeImage gives the file name "file.<extension>" (case-blind);
 // FIF_UNKNOWN when it knows none. FreeImage must be initialised.
 FREE_IMAGE_FORMAT freeImageFormatOfExtension(const QString& extension);

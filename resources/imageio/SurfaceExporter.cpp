@@ -217,7 +217,7 @@ const std::vector<FileFormatInfo>& SurfaceExporter::formats()
         QSet<QString> taken;
         for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
             const auto f = FREE_IMAGE_FORMAT(i);
-            if (!FreeImage_FIFSupportsWriting(f) || !writerWorks(f))
+            if (!FreeImage_FIFSupportsWriting(f) || !isReadableFreeImageFormat(f) || !writerWorks(f))
                 continue;
             const QStringList extensions = QString::fromLatin1(FreeImage_GetFIFExtensionList(f)).split(QLatin1Char(','));
             bool allNew = true;
@@ -286,7 +286,7 @@ std::vector<PixelFormat> SurfaceExporter::supportedPixelFormats(const QString& e
 {
     ensureFreeImageInitialised();
     const FREE_IMAGE_FORMAT f = freeImageFormatOfExtension(extension);
-    if (f == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(f))
+    if (f == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(f) || !isReadableFreeImageFormat(f))
         return {};
     return supportedPixelFormatsOf(f);
 }
@@ -295,7 +295,7 @@ PixelFormat SurfaceExporter::pixelFormatFor(const QString& extension, PixelForma
 {
     ensureFreeImageInitialised();
     const FREE_IMAGE_FORMAT f = freeImageFormatOfExtension(extension);
-    if (f == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(f))
+    if (f == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(f) || !isReadableFreeImageFormat(f))
         return PF_UNKNOWN;
     return choosePixelFormat(f, format);
 }
@@ -379,7 +379,7 @@ bool SurfaceExporter::writeImage(QIODevice* device, const SurfaceICC& image, con
         error_ = tr("Unknown image format '%1'").arg(format);
         return false;
     }
-    if (!FreeImage_FIFSupportsWriting(f)) {
+    if (!FreeImage_FIFSupportsWriting(f) || !isReadableFreeImageFormat(f)) {
         error_ = tr("The '%1' image format is not supported in write mode").arg(freeImageFormatName(f));
         return false;
     }

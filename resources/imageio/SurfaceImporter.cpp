@@ -92,35 +92,6 @@ Mapped mapBitmap(Bitmap loaded)
     return mapped;
 }
 
-// The formats the program reads: those textures come in. FreeImage's other
-// readers (icons, camera raw, old paint programs' files) are left out: they
-// are of no use here, and fuzzing found them writing past their buffers.
-bool isReadable(FREE_IMAGE_FORMAT f)
-{
-    switch (f) {
-    case FIF_BMP:
-    case FIF_JPEG:
-    case FIF_PNG:
-    case FIF_TARGA:
-    case FIF_TIFF:
-    case FIF_PSD:
-    case FIF_HDR:
-    case FIF_EXR:
-    case FIF_PFM:
-    case FIF_PBM:
-    case FIF_PBMRAW:
-    case FIF_PGM:
-    case FIF_PGMRAW:
-    case FIF_PPM:
-    case FIF_PPMRAW:
-    case FIF_WEBP:
-    case FIF_J2K:
-    case FIF_JP2:
-    case FIF_GIF: return FreeImage_FIFSupportsReading(f);
-    default: return false;
-    }
-}
-
 QString suffixOf(const QUrl& url)
 {
     return QFileInfo(url.path(QUrl::FullyDecoded)).suffix();
@@ -132,7 +103,7 @@ std::vector<FileFormatInfo> readableFormats()
     std::vector<FileFormatInfo> entries;
     for (int i = 0; i < FreeImage_GetFIFCount(); ++i) {
         const auto f = FREE_IMAGE_FORMAT(i);
-        if (isReadable(f))
+        if (isReadableFreeImageFormat(f))
             entries.push_back({freeImageFormatName(f), QString::fromLatin1(FreeImage_GetFIFDescription(f)),
                                QString::fromLatin1(FreeImage_GetFIFExtensionList(f)).split(QLatin1Char(','))});
     }
@@ -182,7 +153,7 @@ bool SurfaceImporter::read(QIODevice* device, SurfaceICC& image, const QString& 
         return false;
     }
     const QString formatName = freeImageFormatName(f);
-    if (!isReadable(f)) {
+    if (!isReadableFreeImageFormat(f)) {
         error_ = tr("The '%1' image format is not supported in read mode").arg(formatName);
         return false;
     }

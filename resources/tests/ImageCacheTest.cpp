@@ -5,7 +5,7 @@
 #include "ondrax/serial_queue.h"
 #include "ondrax/tests/ManualExecutor.h"
 #include "ondrax/thread_pool.h"
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/imagecache/ImageCache.h"
 #include "resources/imageio/ImageLoaderArchive.h"

@@ -1,6 +1,6 @@
 // Image resources made from computed pixels keep them in the program's own
 // image file, so nothing is lost on the way: half floats stay half floats.
-#include "paintdata/preset/ResourcesManager_.h"
+#include "paintdata/resource/ResourcesManager_.h"
 #include "resources/image/ImageResourceFactory.h"
 #include "zdkqt/surfaces/HalfFloat.h"
 #include "zdkqt/tests/SurfaceTestSupport.h"
@@ -32,7 +32,8 @@ TEST(ImageResourceFactoryTest, PixelsAreStoredExactlyInTheProgramsOwnFormat)
     file.close();
 
     // The resource decodes its own file, and deletes it when it goes.
-    ASSERT_TRUE(resource->load());
+    resource->load();
+    ASSERT_TRUE(resource->loadError().isEmpty()) << resource->loadError().toStdString();
     EXPECT_EQ(resource->image().size(), QSize(2, 1));
     resource.reset();
     EXPECT_FALSE(QFile::exists(path));
