@@ -2,6 +2,7 @@
 
 #include "mattraengine/api/Context.h"
 #include "mattraengine/core/Memory.h"
+#include "mattraengine/gl/BlockCompression.h"
 #include "mattraengine/gl/PixelConvert.h"
 #include "mattraengine/gl/Programs.h"
 #include "mattraengine/gl/TexturePool.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace mattra {
 
@@ -222,6 +224,70 @@ PixelFormat outputFormatOf(uint8_t p) {
   }
 }
 
+namespace {
+
+// A block-compressed output: the result read back as RGBA8, halved on the CPU
+// for each further level, encoded level by level and uploaded as a new texture
+// that belongs to the host.
+uint32_t prepareBlockOutput(GlBackend& b, TextureRef* result, PixelFormat format, bool srgb, uint32_t levels,
+                            MattraTextureOutput& out, bool& handedOver) {
+  const ImageDesc& d = result->texture->desc;
+  const uint32_t full = std::max(d.log2Width, d.log2Height) + 1u;
+  levels = levels == 0 || levels > full ? full : levels;
+  const uint64_t pixels = uint64_t(4) << (d.log2Width + d.log2Height);
+  auto* rgba = static_cast<uint8_t*>(engineAlloc(b.context, pixels, 64));
+  auto* half = static_cast<uint8_t*>(engineAlloc(b.context, pixels / 4 + 16, 64));
+  auto* blocks = static_cast<uint8_t*>(engineAlloc(b.context, levelBytes(format, d.log2Width, d.log2Height) + 16, 64));
+  uint32_t status = 35;
+  if (rgba && half && blocks) {
+    PixelLayout layout{d.log2Width, d.log2Height, 4, 0, 0, 228};
+    const uint32_t mask = result->mask == 15 || maskBits(result->mask) != 1 ? 15u : 1u;
+    if (mask == 1) {
+      // One channel: grey in red, green and blue, opaque alpha.
+      std::vector<uint8_t> grey(pixels / 4);
+      readbackTexture(b, result->texture, result->mask, grey.data(), PixelLayout{d.log2Width, d.log2Height, 1, 0, 0, 0}, 1);
+      for (uint64_t i = 0; i < pixels / 4; ++i) {
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = grey[i];
+        rgba[4 * i + 3] = 255;
+      }
+    } else {
+      readbackTexture(b, result->texture, result->mask, rgba, layout, 15);
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+    const GLenum internal = glInternalFormatOf(format, srgb);
+    uint32_t w = d.log2Width, h = d.log2Height;
+    for (uint32_t level = 0; level < levels; ++level) {
+      encodeBlocks(format, rgba, w, h, blocks);
+      glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), internal, GLsizei(1) << w, GLsizei(1) << h, 0,
+                             GLsizei(levelBytes(format, w, h)), blocks);
+      if (level + 1 == levels)
+        break;
+      const uint32_t nw = w ? w - 1 : 0, nh = h ? h - 1 : 0;
+      const PixelLayout from{uint8_t(w), uint8_t(h), 4, 0, 0, 228}, to{uint8_t(nw), uint8_t(nh), 4, 0, 0, 228};
+      downsamplePixels(half, to, rgba, from, 15);
+      std::memcpy(rgba, half, uint64_t(4) << (nw + nh));
+      w = nw;
+      h = nh;
+    }
+    out.textureName = name;
+    out.width = static_cast<uint16_t>(1u << d.log2Width);
+    out.height = static_cast<uint16_t>(1u << d.log2Height);
+    out.internalFormat = internal;
+    out.mipmapCount = static_cast<uint8_t>(levels);
+    handedOver = false;
+    status = 0;
+  }
+  engineFree(b.context, rgba);
+  engineFree(b.context, half);
+  engineFree(b.context, blocks);
+  return status;
+}
+
+}  // namespace
+
 uint32_t prepareOutputTexture(GlBackend& b, TextureRef* result, MattraTextureOutput& out, uint16_t word,
                               bool mayHandOver, bool& handedOver) {
   handedOver = false;
@@ -232,10 +298,9 @@ uint32_t prepareOutputTexture(GlBackend& b, TextureRef* result, MattraTextureOut
   PixelFormat format = outputFormatOf(publicFormat);
   if (srgb && format != 4 && format != 35 && format != 68 && format != 100 && format != 132 && format != 164)
     return 35;
-  // Block-compressed outputs are not made by this build.
-  if (isBlockFormat(format))
-    return 35;
   PoolTexture* source = result->texture;
+  if (isBlockFormat(format))
+    return prepareBlockOutput(b, result, format, srgb, word & 0xF, out, handedOver);
   uint32_t levels = word & 0xF;
   const uint32_t full = std::max(source->desc.log2Width, source->desc.log2Height) + 1u;
   if (levels > full)

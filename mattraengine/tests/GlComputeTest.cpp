@@ -657,3 +657,43 @@ TEST_F(GlEngine, OnlyOneCallerMayWaitForAStop) {
   mattraContextSetCallback(context, MATTRA_CB_JOB_ENDED, nullptr);
   EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
 }
+
+TEST_F(GlEngine, BlockCompressedOutputsDecodeToTheirSource) {
+  struct Case {
+    const char* what;
+    uint8_t publicFormat;
+    uint32_t internalFormat;
+    int tolerance[4];  // per channel; -1 skips the channel
+  };
+  const Case cases[] = {
+      {"DXT1", 0x01, 0x83F0 /* RGB_S3TC_DXT1 */, {4, 2, 4, -1}},
+      {"DXT3", 0x09, 0x83F2 /* RGBA_S3TC_DXT3 */, {4, 2, 4, 9}},
+      {"DXT5", 0x11, 0x83F3 /* RGBA_S3TC_DXT5 */, {4, 2, 4, 1}},
+      {"RGTC1", 0x19, 0x8DBB /* RED_RGTC1 */, {1, -1, -1, -1}},
+  };
+  const float colour[4] = {0.8f, 0.3f, 0.2f, 0.5f};
+  for (const Case& c : cases) {
+    BinaryBuilder b;
+    b.nodes.push_back(uniformColorNode(5, colour));
+    b.outputs.push_back({1, uint16_t(c.publicFormat << 4), 0, MATTRA_IMAGE, 0});  // full mip chain
+    Binary binary = b.build();
+    MattraHandle* h = computeAll(binary);
+    ASSERT_NE(h, nullptr);
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK) << c.what;
+    EXPECT_EQ(out.internalFormat, c.internalFormat) << c.what;
+    EXPECT_EQ(out.mipmapCount, 6) << c.what;
+    EXPECT_EQ(out.width, 32);
+    for (int level : {0, 5}) {
+      const int size = 32 >> level;
+      std::vector<uint8_t> pixels(size_t(size) * size * 4);
+      glBindTexture(GL_TEXTURE_2D, out.textureName);
+      glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      for (int ch = 0; ch < 4; ++ch)
+        if (c.tolerance[ch] >= 0)
+          EXPECT_NEAR(pixels[ch], toByte(colour[ch]), c.tolerance[ch]) << c.what << " level " << level << " channel " << ch;
+    }
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+}
