@@ -213,7 +213,10 @@ struct SavedProject {
     QList<QUrl> urls;
 };
 
-void BM_OpenAndReadEntries(benchmark::State& state)
+// Opens the saved project in each iteration and reads its entries with
+// `read`, which returns how many bytes it got.
+template <class Read>
+void openAndRead(benchmark::State& state, Read read)
 {
     SavedProject saved;
     for (auto _ : state) {
@@ -221,33 +224,36 @@ void BM_OpenAndReadEntries(benchmark::State& state)
         saved.prepareRead();
         state.ResumeTiming();
         KxPaintProject opened(KxPaintProject::Open{}, saved.fixture.path(), nullptr);
-        std::int64_t read = 0;
-        for (const auto& bytes : opened.archive()->readAll(saved.urls))
-            read += bytes ? std::int64_t(bytes->bytes().size()) : 0;
-        if (read != std::int64_t(entryCount) * entryBytes)
+        if (read(*opened.archive(), saved.urls) != std::int64_t(entryCount) * entryBytes)
             state.SkipWithError("entries missing");
     }
     state.SetBytesProcessed(state.iterations() * entryCount * entryBytes);
 }
 
+std::int64_t byteCount(const std::optional<SharedAlignedBuffer>& bytes)
+{
+    return bytes ? std::int64_t(bytes->bytes().size()) : 0;
+}
+
+void BM_OpenAndReadEntries(benchmark::State& state)
+{
+    openAndRead(state, [](const AbstractArchive& archive, const QList<QUrl>& urls) {
+        std::int64_t read = 0;
+        for (const auto& bytes : archive.readAll(urls))
+            read += byteCount(bytes);
+        return read;
+    });
+}
+
 // The same entries read one by one, each checked before the next is read.
 void BM_OpenAndReadEntriesOneByOne(benchmark::State& state)
 {
-    SavedProject saved;
-    for (auto _ : state) {
-        state.PauseTiming();
-        saved.prepareRead();
-        state.ResumeTiming();
-        KxPaintProject opened(KxPaintProject::Open{}, saved.fixture.path(), nullptr);
+    openAndRead(state, [](const AbstractArchive& archive, const QList<QUrl>& urls) {
         std::int64_t read = 0;
-        for (const QUrl& url : saved.urls) {
-            const auto bytes = opened.archive()->readAll(url);
-            read += bytes ? std::int64_t(bytes->bytes().size()) : 0;
-        }
-        if (read != std::int64_t(entryCount) * entryBytes)
-            state.SkipWithError("entries missing");
-    }
-    state.SetBytesProcessed(state.iterations() * entryCount * entryBytes);
+        for (const QUrl& url : urls)
+            read += byteCount(archive.readAll(url));
+        return read;
+    });
 }
 
 // The reference of a read: the same bytes from a plain file, one entry after
