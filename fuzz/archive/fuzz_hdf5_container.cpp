@@ -2,8 +2,9 @@
 // every input flips bytes of its entries' stored bytes, checksums and declared
 // lengths (the parts a bad disk, a bad transfer or a hostile edit change while
 // the file still parses). Whatever is flipped, the archive must hand out
-// exactly the bytes that were written, or nothing: never damaged data, never a
-// crash, never an allocation beyond the file.
+// exactly the bytes that were written, or nothing (read one by one or as a
+// list): never damaged data, never a crash, never an allocation beyond the
+// file.
 #include "paintdata/archive/ArchiveLog.h"
 #include "paintdata/archive/Hdf5Archive.h"
 #include "paintdata/archive/Hdf5Container.h"
@@ -132,6 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Zdk::Hdf5Archive archive(QUrl::fromLocalFile(base.path), Zdk::ArchiveAccessMode::ReadOnly);
     if (!archive.isValid())
         return 0;
+    QList<QUrl> urls;
+    for (const Entry& entry : base.entries)
+        urls.append(QUrl(QString::fromLatin1(entry.path)));
+    // The same entries read as a list, each checked while the next is read.
+    const auto list = archive.readAll(urls);
+    for (std::size_t i = 0; i < base.entries.size(); ++i) {
+        if (list[i] && QByteArray(reinterpret_cast<const char*>((*list[i])->data()), int((*list[i])->size()))
+                           != base.entries[i].bytes)
+            std::abort();
+    }
     for (const Entry& entry : base.entries) {
         const QUrl url(QString::fromLatin1(entry.path));
         if (const auto read = archive.readAll(url)) {
