@@ -81,7 +81,7 @@ std::unique_ptr<AbstractArchive> createMemoryProjectArchive(const QString& name)
 std::unique_ptr<AbstractArchive> createWritableProjectArchive(const QString& path)
 {
     return registered(std::make_unique<Hdf5Archive>(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()),
-                                                    ArchiveAccessMode::ReadWrite, hdf5::Replacement::InItsSpace));
+                                                    ArchiveAccessMode::ReadWrite, hdf5::WritePattern::WholeFile));
 }
 
 QString readAnalyticsName(AbstractArchive* archive)

@@ -49,16 +49,16 @@ QIODevice::OpenMode completedMode(QIODevice::OpenMode mode)
 struct Hdf5Archive::State {
     hid_t file = -1;
     bool potentiallyCorrupted = false;
-    hdf5::Replacement replacement = hdf5::Replacement::AfterWriting;
+    hdf5::WritePattern pattern = hdf5::WritePattern::InPlace;
     // Kept from one written entry to the next (see openEntry).
     AlignedByteVector spareBuffer;
 };
 
-Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode, hdf5::Replacement replacement)
+Hdf5Archive::Hdf5Archive(const QUrl& root, ArchiveAccessMode mode, hdf5::WritePattern pattern)
     : AbstractArchive(root, mode)
     , state_(std::make_unique<State>())
 {
-    state_->replacement = replacement;
+    state_->pattern = pattern;
 }
 
 Hdf5Archive::~Hdf5Archive()
@@ -88,7 +88,7 @@ bool Hdf5Archive::isValid() const
     if (H5open() < 0 || !url().isLocalFile())
         return false;
     if (state_->file < 0)
-        state_->file = hdf5::openFile(localPath(), isReadOnly());
+        state_->file = hdf5::openFile(localPath(), isReadOnly(), state_->pattern);
     return state_->file >= 0;
 }
 
@@ -197,7 +197,7 @@ bool Hdf5Archive::closeDevice(QIODevice* device) const
     if (!entry || entry->writePath.isEmpty())
         return true;
     QMutexLocker locker(&hdf5::hdf5Mutex());
-    if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes(), state_->replacement))
+    if (state_->file < 0 || !hdf5::writeDataset(state_->file, entry->writePath, entry->bytes(), state_->pattern))
         return false;
     if (entry->bytes().capacity() > state_->spareBuffer.capacity())
         state_->spareBuffer = std::move(entry->bytes());
@@ -212,7 +212,7 @@ void Hdf5Archive::clear_()
         return;
     hdf5::closeFile(std::exchange(state_->file, -1));
     removeRecursively(localPath());
-    state_->file = hdf5::openFile(localPath(), isReadOnly());
+    state_->file = hdf5::openFile(localPath(), isReadOnly(), state_->pattern);
 }
 
 bool Hdf5Archive::isLocationReadOnly(const QUrl&) const
@@ -223,7 +223,7 @@ bool Hdf5Archive::isLocationReadOnly(const QUrl&) const
     const bool wantReadOnly = !writable || isReadOnly();
     if (wantReadOnly != !hdf5::isOpenForWriting(state_->file)) {
         hdf5::closeFile(std::exchange(state_->file, -1));
-        state_->file = hdf5::openFile(path, wantReadOnly);
+        state_->file = hdf5::openFile(path, wantReadOnly, state_->pattern);
     }
     return !writable;
 }
@@ -232,7 +232,7 @@ void Hdf5Archive::reopen(bool readOnly)
 {
     QMutexLocker locker(&hdf5::hdf5Mutex());
     hdf5::closeFile(std::exchange(state_->file, -1));
-    state_->file = hdf5::openFile(localPath(), readOnly);
+    state_->file = hdf5::openFile(localPath(), readOnly, state_->pattern);
 }
 
 } // namespace Zdk

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paintdata/archive/AbstractArchive.h"
-#include "paintdata/archive/Hdf5Replacement.h"
+#include "paintdata/archive/Hdf5WritePattern.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Zdk {
 class Hdf5Archive : public AbstractArchive {
 public:
     Hdf5Archive(const QUrl& root, ArchiveAccessMode mode,
-                hdf5::Replacement replacement = hdf5::Replacement::AfterWriting);
+                hdf5::WritePattern pattern = hdf5::WritePattern::InPlace);
     ~Hdf5Archive() override;
 
     // Opens or creates the file; may throw external_link_error.

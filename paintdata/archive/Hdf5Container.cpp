@@ -298,16 +298,28 @@ hid_t uncachedChunkAccess()
 // memory: the kernel copies a read up to twice as fast when source and
 // destination share their alignment. Only where chunks go changes; files
 // written without it read the same, only slower.
-hid_t alignedChunkFileAccess()
+//
+// A file written whole also gathers the library's metadata (the chunk index
+// nodes above all) in blocks of kWholeFileMetadataBlock instead of 2 KiB,
+// which otherwise land between the chunks of an entry as they are written
+// and cut it into one run per index node.
+constexpr hsize_t kWholeFileMetadataBlock = hsize_t(256) << 10;
+
+hid_t fileAccess(WritePattern pattern)
 {
-    static const hid_t access = [] {
+    static const auto make = [](hsize_t metadataBlock) {
         const hid_t list = H5Pcreate(H5P_FILE_ACCESS);
-        if (list >= 0 && H5Pset_alignment(list, kChunkSize, kBufferAlignment) < 0) {
+        if (list >= 0
+            && (H5Pset_alignment(list, kChunkSize, kBufferAlignment) < 0
+                || (metadataBlock && H5Pset_meta_block_size(list, metadataBlock) < 0))) {
             H5Pclose(list);
             return hid_t(-1);
         }
         return list;
-    }();
+    };
+    static const hid_t inPlace = make(0);
+    static const hid_t wholeFile = make(kWholeFileMetadataBlock);
+    const hid_t access = pattern == WritePattern::WholeFile ? wholeFile : inPlace;
     return access >= 0 ? access : H5P_DEFAULT;
 }
 
@@ -446,7 +458,7 @@ void writeSanityFlags(hid_t file, std::uint8_t flags)
     H5Fflush(file, H5F_SCOPE_LOCAL);
 }
 
-hid_t openFile(const QString& path, bool readOnly)
+hid_t openFile(const QString& path, bool readOnly, WritePattern pattern)
 {
     initialiseLibrary();
     const QFileInfo info(path);
@@ -459,7 +471,7 @@ hid_t openFile(const QString& path, bool readOnly)
         hid_t file = -1;
         if (hasSignature(path)) {
             const unsigned access = readOnly || !isWritablePath(path) ? H5F_ACC_RDONLY : H5F_ACC_RDWR;
-            file = H5Fopen(nativePath.constData(), access, alignedChunkFileAccess());
+            file = H5Fopen(nativePath.constData(), access, fileAccess(pattern));
         }
         if (file < 0) {
             if (isTextModeDamaged(path))
@@ -487,7 +499,8 @@ hid_t openFile(const QString& path, bool readOnly)
     const QString folder = info.absolutePath();
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    const hid_t file = H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, persistentFreeSpaceCreation(), alignedChunkFileAccess());
+    const hid_t file =
+        H5Fcreate(nativePath.constData(), H5F_ACC_TRUNC, persistentFreeSpaceCreation(), fileAccess(pattern));
     if (file >= 0)
         writeSanityFlags(file, NotClosedProperly);
     return file;
@@ -517,7 +530,7 @@ bool entryPathExists(hid_t file, const QString& path)
     return true;
 }
 
-bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes, Replacement replacement)
+bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes, WritePattern pattern)
 {
     const QList<QByteArray> parts = pathParts(path);
     if (parts.isEmpty())
@@ -555,7 +568,7 @@ bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& byte
             return false;
     }
 
-    if (replacing && replacement == Replacement::InItsSpace) {
+    if (replacing && pattern == WritePattern::WholeFile) {
         if (H5Ldelete(file, name.constData(), H5P_DEFAULT) < 0)
             return false;
         const bool written = createFilledDataset(file, name, bytes);

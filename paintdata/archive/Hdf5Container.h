@@ -5,7 +5,7 @@
 //
 // The library is not thread-safe: every function here is called with the
 // lock of hdf5Mutex() held, and none of them takes it.
-#include "paintdata/archive/Hdf5Replacement.h"
+#include "paintdata/archive/Hdf5WritePattern.h"
 #include "zdkqt/AlignedByteVector.h"
 
 #include <QMutex>
@@ -52,7 +52,7 @@ QMutex& hdf5Mutex();
 // track of their free space across sessions, so that space given up by a
 // replaced or removed entry is used again by later writes instead of staying
 // lost until the file is rewritten.
-hid_t openFile(const QString& path, bool readOnly);
+hid_t openFile(const QString& path, bool readOnly, WritePattern pattern = WritePattern::InPlace);
 // Clears NotClosedProperly of a file open for writing, then closes it.
 void closeFile(hid_t file);
 
@@ -63,7 +63,7 @@ bool entryPathExists(hid_t file, const QString& path);
 
 // Stores `bytes` at `path` as a new dataset, replacing an entry already there.
 bool writeDataset(hid_t file, const QString& path, const AlignedByteVector& bytes,
-                  Replacement replacement = Replacement::AfterWriting);
+                  WritePattern pattern = WritePattern::InPlace);
 
 enum class ReadResult {
     Ok,

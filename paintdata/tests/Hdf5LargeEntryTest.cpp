@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -208,6 +209,88 @@ TEST_F(Hdf5LargeEntryTest, EntriesWithUnwrittenChunksReadThroughTheLibrary)
     ASSERT_TRUE(archive);
     EXPECT_EQ(readEntry(*archive, relative("sparse.bin")), sparse);
     EXPECT_FALSE(archive->isPotentiallyCorrupted());
+}
+
+// The chunk index is outside data: a chunk recorded as longer than the
+// dataset's chunks must not be read into a place sized for one.
+TEST_F(Hdf5LargeEntryTest, ChunkRecordedLongerThanItsDatasetsChunksIsNotReadIntoPlace)
+{
+    // The last chunk, which ends where the entry's buffer ends.
+    const QByteArray bytes = randomBytes(3 * MiB, 6);
+    std::vector<hsize_t> order = inOrder(bytes);
+    order.pop_back();
+    withRawFile(
+        [&](hid_t file) {
+            writeChunksInOrder(file, "long.bin", bytes, order, true);
+            const hid_t dataset = H5Dopen2(file, "long.bin", H5P_DEFAULT);
+            ASSERT_GE(dataset, 0);
+            const hsize_t offset = hsize_t(bytes.size()) - kChunk;
+            const QByteArray doubled = bytes.right(int(kChunk)) + randomBytes(16 * int(kChunk), 7);
+            ASSERT_GE(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, &offset, std::size_t(doubled.size()), doubled.constData()), 0);
+            H5Dclose(dataset);
+        },
+        true);
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    MessageCapture capture;
+    const auto read = archive->readAll(relative("long.bin"));
+    if (read) {
+        const QByteArray got = bytesOf(*read);
+        EXPECT_TRUE(got == bytes) << got.size() << " bytes, first difference at "
+                                  << std::mismatch(got.begin(), got.end(), bytes.begin(), bytes.end()).first - got.begin();
+    }
+    const auto listed = archive->readAll(QList<QUrl>{relative("long.bin")});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].has_value(), read.has_value());
+}
+
+// A file written whole keeps the library's metadata out of the way of the
+// chunks, so that each large entry lies in one run and reads with a few large
+// reads; an entry replaced by one of the same length in such a file takes the
+// space of the old one, in one run again.
+TEST_F(Hdf5LargeEntryTest, EntriesOfAFileWrittenWholeLieInOneRun)
+{
+    const QByteArray first = randomBytes(8 * MiB + 5, 1);
+    const QByteArray second = randomBytes(9 * MiB, 2);
+    const QByteArray firstChanged = randomBytes(8 * MiB + 5, 3);
+    const auto writeWhole = [&](const QByteArray& a, const QByteArray& b) {
+        Hdf5Archive archive(url, ArchiveAccessMode::ReadWrite, hdf5::WritePattern::WholeFile);
+        ASSERT_TRUE(archive.registerArchive());
+        ASSERT_TRUE(writeEntry(archive, relative("layers/a.bin"), a));
+        ASSERT_TRUE(writeEntry(archive, relative("layers/b.bin"), b));
+    };
+    const auto runsOf = [&](const char* name) {
+        int runs = -1;
+        withRawFile([&](hid_t file) {
+            const hid_t dataset = H5Dopen2(file, name, H5P_DEFAULT);
+            ASSERT_GE(dataset, 0);
+            haddr_t next = HADDR_UNDEF;
+            runs = 0;
+            for (hsize_t offset = 0;; offset += kChunk) {
+                unsigned filters = 0;
+                haddr_t address = HADDR_UNDEF;
+                hsize_t stored = 0;
+                if (H5Dget_chunk_info_by_coord(dataset, &offset, &filters, &address, &stored) < 0 || address == HADDR_UNDEF)
+                    break;
+                runs += address != next;
+                next = address + stored;
+            }
+            H5Dclose(dataset);
+        });
+        return runs;
+    };
+    writeWhole(first, second);
+    EXPECT_EQ(runsOf("layers/a.bin"), 1);
+    EXPECT_EQ(runsOf("layers/b.bin"), 1);
+    const qint64 size = QFileInfo(path).size();
+    writeWhole(firstChanged, second);
+    EXPECT_EQ(runsOf("layers/a.bin"), 1);
+    EXPECT_EQ(runsOf("layers/b.bin"), 1);
+    EXPECT_LE(QFileInfo(path).size(), size + qint64(kChunk)) << "the replaced entry did not take the old one's space";
+    auto archive = openArchive(ArchiveAccessMode::ReadOnly);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(readEntry(*archive, relative("layers/a.bin")), firstChanged);
+    EXPECT_EQ(readEntry(*archive, relative("layers/b.bin")), second);
 }
 
 // A list read checks each entry while reading the next ones; every entry
