@@ -50,7 +50,8 @@ QUrl entryUrl(std::int64_t index)
 void writeContainer(const QString& path, std::int64_t count, const Zdk::AlignedByteVector& bytes)
 {
     QFile::remove(path);
-    Zdk::Hdf5Archive archive(QUrl::fromLocalFile(path), Zdk::ArchiveAccessMode::ReadWrite);
+    // Laid out as a save lays out a project file.
+    Zdk::Hdf5Archive archive(QUrl::fromLocalFile(path), Zdk::ArchiveAccessMode::ReadWrite, Zdk::hdf5::WritePattern::WholeFile);
     if (!archive.isValid())
         throw std::runtime_error("container not created");
     for (std::int64_t i = 0; i < count; ++i) {
@@ -178,7 +179,7 @@ void BM_ChecksumOnly(benchmark::State& state)
 
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ArgNames({"entries", "MiB"})->Args({200, 16})->Args({20, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark->ArgNames({"entries", "MiB"})->Args({200, 16})->Args({20, 16})->Args({16, 64})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_PlainWrite)->Apply(sizes);

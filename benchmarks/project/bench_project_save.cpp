@@ -1,9 +1,10 @@
 // Saving and opening a project of N entries of M MiB (by default 16 entries of
 // 4096x4096 RGBA8, 64 MiB each), each side of a comparison measured the same
 // way: saves sync their file and folder, so the reference writes the same
-// bytes to a plain file and syncs it too; a project's entries are read as
-// project open reads them, against a plain read of the same bytes into fresh
-// buffers, both from the page cache, or both from the device with --cold.
+// bytes to a plain file and syncs it too; a project's entries are read as a
+// list, or one by one, against a plain read of the same bytes into fresh
+// buffers held as long, both from the page cache, or both from the device
+// with --cold.
 // Incremental saves report the file size after each save and its ratio to
 // what a full save writes.
 //
@@ -257,8 +258,10 @@ void BM_OpenAndReadEntriesOneByOne(benchmark::State& state)
 }
 
 // The reference of a read: the same bytes from a plain file, one entry after
-// the other into a fresh aligned buffer each, as the container hands them out.
-void BM_PlainReadReference(benchmark::State& state)
+// the other into a fresh aligned buffer each, as the container hands them
+// out; all kept until the end, as a list read keeps them, or each dropped
+// before the next is read.
+void plainRead(benchmark::State& state, bool keepAll)
 {
     SavedProject saved;
     for (auto _ : state) {
@@ -266,6 +269,7 @@ void BM_PlainReadReference(benchmark::State& state)
         saved.prepareRead();
         state.ResumeTiming();
         const int fd = openOrThrow(saved.plainPath(), O_RDONLY);
+        std::vector<AlignedByteVector> kept;
         for (int i = 0; i < entryCount; ++i) {
             AlignedByteVector block(static_cast<std::size_t>(entryBytes));
             std::size_t done = 0;
@@ -278,10 +282,22 @@ void BM_PlainReadReference(benchmark::State& state)
                 done += std::size_t(count);
             }
             benchmark::DoNotOptimize(block.data());
+            if (keepAll)
+                kept.push_back(std::move(block));
         }
         ::close(fd);
     }
     state.SetBytesProcessed(state.iterations() * entryCount * entryBytes);
+}
+
+void BM_PlainReadReference(benchmark::State& state)
+{
+    plainRead(state, true);
+}
+
+void BM_PlainReadReferenceOneByOne(benchmark::State& state)
+{
+    plainRead(state, false);
 }
 
 BENCHMARK(BM_PlainWriteSyncedReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -289,6 +305,7 @@ BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 BENCHMARK(BM_IncrementalSaveOneChange)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_PlainReadReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OpenAndReadEntries)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainReadReferenceOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OpenAndReadEntriesOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
