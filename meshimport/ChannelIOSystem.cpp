@@ -4,41 +4,39 @@
 
 #include <assimp/IOStream.hpp>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Zdk {
 namespace {
 
-// A file the program opened, read at a position of its own.
-class DescriptorStream : public Assimp::IOStream {
+// A file the program opened, mapped whole: readers that take a few bytes
+// at a time cost no call into the kernel each.
+class MappedStream : public Assimp::IOStream {
 public:
-    DescriptorStream(int fd, std::size_t size)
-        : fd_(fd)
+    MappedStream(const void* bytes, std::size_t size)
+        : bytes_(static_cast<const char*>(bytes))
         , size_(size)
     {
     }
-    ~DescriptorStream() override { ::close(fd_); }
+    ~MappedStream() override
+    {
+        if (size_ != 0)
+            ::munmap(const_cast<char*>(bytes_), size_);
+    }
 
     size_t Read(void* buffer, size_t size, size_t count) override
     {
-        if (size == 0 || count == 0)
+        if (size == 0 || count == 0 || position_ >= size_)
             return 0;
-        const std::size_t wanted = size * count / size == count ? size * count : 0;
-        std::size_t done = 0;
-        while (done < wanted && position_ < size_) {
-            const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, wanted - done, off_t(position_));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += std::size_t(got);
-            position_ += std::size_t(got);
-        }
-        return done / size;
+        const std::size_t items = std::min(count, (size_ - position_) / size);
+        std::memcpy(buffer, bytes_ + position_, items * size);
+        position_ += items * size;
+        return items;
     }
     size_t Write(const void*, size_t, size_t) override { return 0; }
     aiReturn Seek(size_t offset, aiOrigin origin) override
@@ -50,7 +48,8 @@ public:
         case aiOrigin_END: target = size_ - offset; break;
         default: return AI_FAILURE;
         }
-        if ((origin == aiOrigin_END && offset > size_) || target > size_)
+        if ((origin == aiOrigin_END && offset > size_) || (origin == aiOrigin_CUR && offset > size_ - position_)
+            || target > size_)
             return AI_FAILURE;
         position_ = target;
         return AI_SUCCESS;
@@ -60,7 +59,7 @@ public:
     void Flush() override {}
 
 private:
-    int fd_;
+    const char* bytes_;
     std::size_t size_;
     std::size_t position_ = 0;
 };
@@ -87,14 +86,17 @@ Assimp::IOStream* ChannelIOSystem::Open(const char* name, const char* mode)
     if (name == nullptr || (mode != nullptr && (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr)))
         return nullptr;
     const int fd = channel_.open(QByteArray(name));
-    struct stat info {};
     if (fd < 0)
         return nullptr;
-    if (::fstat(fd, &info) != 0 || info.st_size < 0) {
-        ::close(fd);
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size >= 0;
+    void* bytes = sized && info.st_size > 0
+        ? ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
+        : nullptr;
+    ::close(fd);
+    if (!sized || bytes == MAP_FAILED)
         return nullptr;
-    }
-    return new DescriptorStream(fd, std::size_t(info.st_size));
+    return new MappedStream(bytes, bytes != nullptr ? std::size_t(info.st_size) : 0);
 }
 
 void ChannelIOSystem::Close(Assimp::IOStream* stream)
