@@ -5,6 +5,7 @@
 #include "Hdf5ArchiveFixture.h"
 
 #include "paintdata/archive/ContainerCheck.h"
+#include "zdkqt/helperprocess/SanitizerBuild.h"
 
 #include <QFile>
 
@@ -52,7 +53,10 @@ TEST_F(ContainerCheckTest, HeaderAskingForMoreMemoryThanTheLimitIsRefused)
     ASSERT_TRUE(QFile::copy(crafted, path));
     const std::optional<QString> refusal = checkContainerInHelper(path, limits);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, QStringLiteral("The project file '%1' is damaged: reading it needs more than 1.0 GB of memory").arg(path));
+    // A sanitizer build's runtime refuses the allocation with a signal.
+    EXPECT_EQ(*refusal, QStringLiteral("The project file '%1' is damaged: %2")
+                            .arg(path, kSanitizerBuild ? QStringLiteral("its reader crashed (Aborted)")
+                                                       : QStringLiteral("reading it needs more than 1.0 GB of memory")));
 }
 
 } // namespace

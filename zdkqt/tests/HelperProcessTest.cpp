@@ -2,6 +2,7 @@
 // given, and whatever else it does (crash, abort, hang, allocate without end,
 // say nothing, talk nonsense) ends as a failure of the run, never of the caller.
 #include "zdkqt/helperprocess/HelperProcess.h"
+#include "zdkqt/helperprocess/SanitizerBuild.h"
 
 #include <QMap>
 
@@ -94,7 +95,11 @@ TEST(HelperProcess, EveryWayOfEndingBadlyIsAFailure)
         {"segfault", {10s, 512u << 20}, HelperFailure::Crashed, QStringLiteral("its reader crashed (Segmentation fault)")},
         {"abort", {10s, 512u << 20}, HelperFailure::Crashed, QStringLiteral("its reader crashed (Aborted)")},
         {"hang", {300ms, 512u << 20}, HelperFailure::TimedOut, QStringLiteral("reading it did not end within 0.3 seconds")},
-        {"allocate", {60s, 256u << 20}, HelperFailure::OutOfMemory, QStringLiteral("reading it needs more than 256 MB of memory")},
+        // The sanitizer runtime, which watches the memory of a sanitizer
+        // build's helper, ends it with a signal.
+        {"allocate", {60s, 256u << 20}, kSanitizerBuild ? HelperFailure::Crashed : HelperFailure::OutOfMemory,
+         kSanitizerBuild ? QStringLiteral("its reader crashed (Aborted)")
+                         : QStringLiteral("reading it needs more than 256 MB of memory")},
         {"silent", {10s, 512u << 20}, HelperFailure::NoResult, QStringLiteral("its reader ended without a result (status 0)")},
         {"garble", {60s, 512u << 20}, HelperFailure::Crashed, QStringLiteral("its reader sent what no reader sends")},
         {"no-such-task", {10s, 512u << 20}, HelperFailure::NoResult, QStringLiteral("its reader ended without a result (status 5)")},
