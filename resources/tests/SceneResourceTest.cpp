@@ -180,6 +180,21 @@ TEST_F(SceneResourceTest, MessagesNameTheFileAsItWasWritten)
     EXPECT_FALSE(message.contains(QLatin1Char('%') + QStringLiteral("20"))) << message.toStdString();
 }
 
+// A scene whose project goes away ends its read at once, however long the
+// read would take.
+TEST_F(SceneResourceTest, CancelledLoadEndsWithAnError)
+{
+    auto scene = std::make_unique<ResourceScene>(QStringLiteral("imported_scene"), writeBox(QStringLiteral("box.obj")), nullptr);
+    scene->setImportSettings(ResourceScene::Normalize, 6, {});
+    ASSERT_TRUE(scene->initialize());
+    scene->cancelLoad();
+    scene->load();
+    QString message;
+    EXPECT_FALSE(scene->loadResult(&message));
+    EXPECT_TRUE(message.endsWith(QStringLiteral("cannot be read: reading it was cancelled"))) << message.toStdString();
+    EXPECT_EQ(scene->scene(), nullptr);
+}
+
 TEST_F(SceneResourceTest, ReplacementKeepingStrokesMustOverlapAndMatchScale)
 {
     const struct {
