@@ -1,6 +1,6 @@
 #include "resources/imageio/SurfaceICC.h"
 
-#include "resources/imageio/ImageLoaderArchive.h"
+#include "resources/image/ImageLoader.h"
 #include "resources/imageio/SurfaceExporter.h"
 #include "resources/imageio/SurfaceImporter.h"
 
@@ -11,7 +11,6 @@ namespace Zdk {
 namespace {
 
 const QString kTextureCacheFormat = QStringLiteral("image");
-const QString kImageLoaderFormat = QStringLiteral("kximgl");
 
 bool isTextureCacheFormat(const QString& format)
 {
@@ -36,14 +35,21 @@ bool SurfaceICC::load(QIODevice* device, const QString& format, QString* error)
 {
     if (format.isEmpty())
         return loadTextureCache(device, error);
-    if (format == kImageLoaderFormat) {
-        std::variant<Surfaces::Surface, QString> decoded = ImageLoaderArchive::decode(*device);
-        if (auto* surface = std::get_if<Surfaces::Surface>(&decoded)) {
-            this->surface = std::move(*surface);
-            return !this->surface.isEmpty();
+    if (format == ImageLoaderRegistry::extension()) {
+        ImageLoadResult loaded = ImageLoadResult::failure(QStringLiteral("No image loader registry"));
+        if (const ImageLoaderRegistry* registry = ImageLoaderRegistry::instance()) {
+            try {
+                loaded = registry->load(device);
+            } catch (const std::out_of_range&) {
+                loaded = ImageLoadResult::failure(QStringLiteral("Unknown image loader"));
+            }
+        }
+        if (loaded) {
+            surface = std::move(*loaded.surface);
+            return !surface.isEmpty();
         }
         if (error)
-            *error = std::get<QString>(decoded);
+            *error = loaded.error;
         return false;
     }
     if (format != kTextureCacheFormat) {

@@ -5,10 +5,11 @@
 #include "ondrax/serial_queue.h"
 #include "ondrax/tests/ManualExecutor.h"
 #include "ondrax/thread_pool.h"
+#include "paintdata/archive/ArchiveRegistry.h"
 #include "paintdata/resource/ResourcesManager_.h"
 #include "resources/image/ResourceImage.h"
 #include "resources/imagecache/ImageCache.h"
-#include "resources/imageio/ImageLoaderArchive.h"
+#include "resources/image/ImageLoader.h"
 #include "zdkqt/ApplicationLog.h"
 
 #include <QDir>
@@ -208,29 +209,34 @@ TEST_F(ImageCacheTest, MissingTilesAndDamagedFilesGiveEmptyHandles)
 
 TEST_F(ImageCacheTest, AStageThatThrowsReleasesItsSlotAndIsTriedAgain)
 {
-    std::atomic<int> calls{0};
-    const std::uint32_t loader = ImageLoaderArchive::registerLoader([&calls]() -> Surface {
-        if (calls++ == 0)
-            throw std::bad_alloc();
-        Surface surface(SurfaceLayout(2, 2, PF_LUM8), surfaceAlignment);
-        surface.clear();
-        return surface;
-    });
-    QFile stream(folder.filePath(QStringLiteral("made.kximgl")));
-    ASSERT_TRUE(stream.open(QIODevice::WriteOnly));
-    const char identifier[4] = {char(loader & 0xFF), char((loader >> 8) & 0xFF), char((loader >> 16) & 0xFF),
-                                char(loader >> 24)};
-    stream.write(identifier, 4);
-    stream.close();
-    ResourceImage* made = imageAt(QStringLiteral("made"), stream.fileName());
+    // An image made by code whose first making fails with an exception.
+    struct FailingOnce final : ImageLoader {
+        std::atomic<int> calls{0};
+        Result load() override
+        {
+            if (calls++ == 0)
+                throw std::bad_alloc();
+            Surface surface(SurfaceLayout(2, 2, PF_LUM8), surfaceAlignment);
+            surface.clear();
+            return Result{std::move(surface), {}};
+        }
+        FileUrl sourceUrl() override { return {}; }
+    };
+    ArchiveRegistry archives; // the loader's images are entries of an archive
+    std::unique_ptr<ImageLoaderRegistry> ownRegistry;
+    if (ImageLoaderRegistry::instance() == nullptr)
+        ownRegistry = std::make_unique<ImageLoaderRegistry>();
+    auto loader = std::make_shared<FailingOnce>();
+    const ImageLoaderHandle handle = ImageLoaderRegistry::instance()->registerLoader(loader);
+    images.push_back(ResourceImage::create(QStringLiteral("made"), handle.url(), nullptr, "made"));
+    ResourceImage* made = images.back().get();
 
     ImageCache cache(1);
     EXPECT_FALSE(cache.get(made, kFullSize, UvTile(0, 0)));
     EXPECT_EQ(errors().size(), 1u);
     // The one slot is free again, and the image is not remembered as failed.
     EXPECT_EQ(sizeOf(cache.get(made, kFullSize, UvTile(0, 0))), (SurfaceSize{2, 2}));
-    EXPECT_EQ(calls.load(), 2);
-    ImageLoaderArchive::unregisterLoader(loader);
+    EXPECT_EQ(loader->calls.load(), 2);
 }
 
 TEST_F(ImageCacheTest, StormsOfRequestsShareWorkAndLeakNoSlot)
