@@ -1,6 +1,7 @@
 #pragma once
-// Tool presets take part in the typed lookups through this factory.
+// Tool and layer presets take part in the typed lookups through these factories.
 
+#include "paintdata/preset/ResourceLayersPreset.h"
 #include "paintdata/preset/ResourcePreset.h"
 #include "resources/TypedResourceLookup.h"
 
@@ -9,5 +10,9 @@ namespace Zdk {
 template<>
 Owner<ResourcePreset> createResource<ResourcePreset>(const QString& name, const QUrl& url, ResourceContext* context,
                                                      const QByteArray& version);
+
+template<>
+Owner<ResourceLayersPreset> createResource<ResourceLayersPreset>(const QString& name, const QUrl& url,
+                                                                 ResourceContext* context, const QByteArray& version);
 
 } // namespace Zdk

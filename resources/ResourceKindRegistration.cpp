@@ -27,6 +27,7 @@ void registerResourceKinds()
 {
     registerKind<ResourceImage>();
     registerKind<ResourcePreset>();
+    registerKind<ResourceLayersPreset>();
     registerKind<ResourceExportPreset>();
     registerKind<GnwResource>();
 }

@@ -240,9 +240,38 @@ TEST(GnwReaderTest, PresetsConvertIntoFlatSettings)
     EXPECT_FLOAT_EQ(settings.textureDepthDynamics.minimum, 0.5f);
     EXPECT_FALSE(settings.brush.tip.texture) << "no pixels read, no texture";
 
-    const auto rgb = hsbToRgb(0, 1, 1);
-    EXPECT_FLOAT_EQ(rgb[0] * 255, 255);
-    EXPECT_FLOAT_EQ(rgb[1], 0);
+    // The foreground colour comes as RGB or HSB, always on the 0 to 255 scale.
+    struct ColourCase
+    {
+        const char* form;
+        std::vector<DescriptorItem> options;
+        bool found;
+        std::array<float, 3> expected;
+    };
+    const ColourCase colours[] = {
+        {"none", {}, false, {}},
+        {"rgb", {object("foregroundColor", "rgbColor", {number("red", 10), number("green", 20), number("blue", 30)})},
+         true, {10, 20, 30}},
+        {"hsb red", {object("foregroundColor", "hsbColor",
+                            {value("hue", Type::UnitFloat, 0.0, "angle"), number("saturation", 100), number("brightness", 100)})},
+         true, {255, 0, 0}},
+        {"hsb dark green", {object("foregroundColor", "hsbColor",
+                                   {value("hue", Type::UnitFloat, 120.0, "angle"), number("saturation", 100),
+                                    number("brightness", 50)})},
+         true, {0, 127.5f, 0}},
+    };
+    for (const ColourCase& c : colours) {
+        GnwFile coloured = brushFile({sampledPreset("c", "t", {object("toolOptions", "brushPreset", c.options)})},
+                                     {greySample("t", 4, 4, 1)});
+        const auto listed = read(writtenBytes(coloured), SkipPixelData);
+        ASSERT_TRUE(listed) << c.form;
+        std::array<float, 3> colour{-1, -1, -1};
+        EXPECT_EQ(foregroundColor(*listed, 0, colour), c.found) << c.form;
+        if (c.found) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(colour[i], c.expected[i], 1e-3) << c.form << " " << i;
+        }
+    }
     DescriptorItem mode = value("mode", Type::Enum, std::string("Blah"), "BlnM");
     EXPECT_EQ(blendModeFromName(mode), BlendMode::Height);
     mode.value = std::string("linearheight");

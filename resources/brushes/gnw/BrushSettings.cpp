@@ -2,6 +2,7 @@
 
 #include "resources/brushes/gnw/Descriptor.h"
 #include "resources/brushes/gnw/GnwFile.h"
+#include "zdkqt/ColorMath.h"
 
 #include <cmath>
 #include <map>
@@ -331,27 +332,6 @@ BlendMode toolBlendMode(const GnwFile& file, std::size_t presetIndex)
     return findPresetValue(file, "mode", presetIndex, value) ? blendModeFromName(value) : BlendMode::Normal;
 }
 
-std::array<float, 3> hsbToRgb(float hue, float saturation, float brightness)
-{
-    if (brightness == 0)
-        return {0, 0, 0};
-    float h = hue >= 1 ? 0 : hue * 6;
-    const int sector = int(h);
-    const float f = h - float(sector);
-    const float v = brightness;
-    const float p = v * (1 - saturation);
-    const float q = v * (1 - saturation * f);
-    const float t = v * (1 - saturation * (1 - f));
-    switch (sector) {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
-    }
-}
-
 bool foregroundColor(const GnwFile& file, std::size_t presetIndex, std::array<float, 3>& colour)
 {
     DescriptorItem value;
@@ -371,8 +351,9 @@ bool foregroundColor(const GnwFile& file, std::size_t presetIndex, std::array<fl
             const DescriptorItem* item = value.child(key);
             return item ? float(item->number() / scale) : 0.0f;
         };
-        const auto rgb = hsbToRgb(component("hue", 360), component("saturation", 100), component("brightness", 100));
-        colour = {rgb[0] * 255, rgb[1] * 255, rgb[2] * 255};
+        const Eigen::Vector3f rgb =
+            hsvToRgb({component("hue", 360), component("saturation", 100), component("brightness", 100)});
+        colour = {rgb.x() * 255, rgb.y() * 255, rgb.z() * 255};
         return true;
     }
     return false;

@@ -132,6 +132,5 @@ std::int32_t toolSmoothing(const GnwFile& file, std::size_t presetIndex);
 BlendMode toolBlendMode(const GnwFile& file, std::size_t presetIndex);
 // The foreground colour on the 0 to 255 scale; false when the preset has none.
 bool foregroundColor(const GnwFile& file, std::size_t presetIndex, std::array<float, 3>& colour);
-std::array<float, 3> hsbToRgb(float hue, float saturation, float brightness);
 
 } // namespace Zdk::Gnw
