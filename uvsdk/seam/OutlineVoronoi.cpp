@@ -52,11 +52,13 @@ std::vector<const mesh::Vertex*> counterClockwise(const mesh::Mesh& chart, std::
 // overlap or touch other than at their shared corners.
 bool isSimpleLoop(const std::vector<GridPoint>& points)
 {
+    // In doubles: the grid values are exact there, and integer coordinates
+    // of 2^31 would overflow Boost.Geometry's 64-bit intersection products.
     namespace bg = boost::geometry;
-    using Point = bg::model::d2::point_xy<std::int64_t>;
+    using Point = bg::model::d2::point_xy<double>;
     bg::model::polygon<Point, false, true> polygon;
     for (const GridPoint& p : points)
-        polygon.outer().emplace_back(std::int64_t(p.x()), std::int64_t(p.y()));
+        polygon.outer().emplace_back(double(p.x()), double(p.y()));
     polygon.outer().push_back(polygon.outer().front());
     return bg::is_valid(polygon);
 }
