@@ -30,6 +30,12 @@ bool isUsableLayout(const mesh::Mesh& chart, const double* uvs);
 // target or the scaled layout is not usable.
 bool scaleAndStore(mesh::Mesh& chart, double targetArea, double* uvs);
 
+// Whether a layout has collapsed into a few stretched regions: more than
+// 0.1% of its triangles hold a share of the UV area more than a hundred
+// times above or below their share of the 3D area (or it covers no area).
+bool isCollapsedLayout(const mesh::Mesh& chart, const double* uvs);
+bool isCollapsedLayout(const mesh::Mesh& chart, const float* uvs);
+
 std::int32_t runAndWriteBack(mesh::Mesh& chart, Parameterizer<double, 64, 0>& parameterizer);
 
 } // namespace parameterize

@@ -2,6 +2,7 @@
 
 #include "uvsdk/mesh/ChartTopology.h"
 #include "uvsdk/mesh/Mesh.h"
+#include "uvsdk/param/ChartRun.h"
 #include "uvsdk/param/ScmOperators.h"
 #include "uvsdk/solver/SparseEigenSolver.h"
 
@@ -107,16 +108,26 @@ std::int32_t Parameterizer<T, Alignment, K>::run(T, UVArray& uvs, Callback&)
     if (!mesh::isDisk(*this->mesh()))
         return -1;
     try {
+        std::int32_t status = -1;
         switch (solverVariant_) {
         case Standard:
-            return solveStandardProblem(uvs.data());
+            status = solveStandardProblem(uvs.data());
+            break;
         case InverseGeneralized:
-            return solveInverseGeneralizedProblem(uvs.data());
+            status = solveInverseGeneralizedProblem(uvs.data());
+            break;
         case Generalized:
-            return solveGeneralizedProblem(uvs.data());
+            status = solveGeneralizedProblem(uvs.data());
+            break;
         default:
             return -1;
         }
+        // The boundary-variance quotient the map maximises does not penalise
+        // a conformal factor that grows across the chart: on finely
+        // tessellated curved charts its top eigenvector can be such a map (a
+        // 500k-triangle wavy disc: 5% of its triangles off by more than ten
+        // times in area, where LSCM's stay within 1.03). That is no layout.
+        return status == 0 && isCollapsedLayout(*this->mesh(), uvs.data()) ? -1 : status;
     } catch (const std::exception&) {
         return -1;
     }

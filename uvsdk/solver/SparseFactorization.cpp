@@ -235,7 +235,9 @@ std::int32_t SparseFactorization::analyze(const CompressedColumns& matrix)
         cholmod_sparse a = d.view(CompressedColumns{matrix.n, matrix.columnStarts, matrix.rows, nullptr});
         // The supernodal factorisation pays off from a few hundred thousand
         // unknowns on; below, its OpenMP team costs more than it saves.
-        d.common.supernodal = matrix.n >= Impl::kSupernodalFrom ? CHOLMOD_AUTO : CHOLMOD_SIMPLICIAL;
+        const bool large = matrix.n >= Impl::kSupernodalFrom;
+        d.common.supernodal = large ? CHOLMOD_AUTO : CHOLMOD_SIMPLICIAL;
+        d.common.nmethods = large ? 0 : 1;
         cholmod_factor* f = cholmod_analyze(&a, &d.common);
         if (!f)
             return d.common.status == CHOLMOD_OK ? solver_error::ReorderingProblem : cholmodError(d.common);

@@ -4,6 +4,7 @@
 #include "uvsdk/param/Arap.h"
 #include "uvsdk/param/Asap.h"
 #include "uvsdk/param/Barycentric.h"
+#include "uvsdk/param/ChartRun.h"
 #include "uvsdk/param/FaceProjection.h"
 #include "uvsdk/param/FixedVertices.h"
 #include "uvsdk/param/LabfAngleData.h"
@@ -536,4 +537,27 @@ TEST(Parameterizer, FacesWithoutAreaLeftOutOfTheChartsAreReported)
     plessa_get_nb_discarded_faces(nullptr, &status);
     EXPECT_EQ(status, PLESSA_STATUS_NULL_ARGUMENT);
     plessa_scene_manager_delete(manager);
+}
+
+TEST(Parameterizer, ALayoutWhoseAreaPilesUpInAFewTrianglesCountsAsCollapsed)
+{
+    const paramtest::Developable grid = paramtest::flatGrid(20, 20, 1.0, 1.0);
+    OneChart model(*grid.mesh);
+    const mesh::Mesh& chart = model.chart();
+    std::vector<double> uvs;
+    for (const mesh::Vertex* v : chart.vertices())
+        uvs.insert(uvs.end(), {v->position()->x(), v->position()->y()});
+    EXPECT_FALSE(parameterize::isCollapsedLayout(chart, uvs.data()));
+    // A conformal factor growing across the chart, e^(8x): no fold, and
+    // still no usable layout.
+    std::vector<double> stretched = uvs;
+    for (std::size_t i = 0; i < stretched.size(); i += 2) {
+        const std::complex<double> z = std::exp(8.0 * std::complex<double>(uvs[i], uvs[i + 1]));
+        stretched[i] = z.real();
+        stretched[i + 1] = z.imag();
+    }
+    EXPECT_EQ(chart.nbFlippedUVTriangles(stretched.data()), 0u);
+    EXPECT_TRUE(parameterize::isCollapsedLayout(chart, stretched.data()));
+    const std::vector<double> point(uvs.size(), 0.5);
+    EXPECT_TRUE(parameterize::isCollapsedLayout(chart, point.data()));
 }
