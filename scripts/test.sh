@@ -20,10 +20,17 @@ if [ "${1:-}" = "--sanitize" ]; then
   if [ -e "$mesa_driver" ]; then
     export LD_PRELOAD="$mesa_driver${LD_PRELOAD:+:$LD_PRELOAD}"
   fi
-  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  # Crashes stay signals, as the tests that let helper processes crash expect,
+  # and an allocation too large to serve fails as malloc's would.
+  export ASAN_OPTIONS="verify_asan_link_order=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allocator_may_return_null=1"
+  ASAN_OPTIONS+=":detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$sanitizers/ubsan.supp"
-  with_display ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 1200
+  # AddressSanitizer's shadow memory needs terabytes of address space, so helper
+  # processes run without an address-space limit here: the refusals these tests
+  # expect from that limit cannot happen in this tree.
+  needs_address_limit='^(HelperProcess\.EveryWayOfEndingBadlyIsAFailure|ContainerCheckTest\.HeaderAskingForMoreMemoryThanTheLimitIsRefused)$'
+  with_display ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" --timeout 1200 -E "$needs_address_limit"
   exit 0
 fi
 
