@@ -35,7 +35,7 @@ std::string ResourceUrlConverter::convertUncached(const std::string& text)
         return text;
     ResourceContext* own = m_dataContext ? m_dataContext->resourceContext() : nullptr;
     const FileUrl url(QString::fromStdString(text), own);
-    if (url.isAlias())
+    if (url.isAlias() || isOutsideFileUrl(text))
         return text;
 
     if (m_archive || m_list) {

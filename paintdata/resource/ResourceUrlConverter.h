@@ -3,7 +3,8 @@
 // between a project (or preset) and memory: made absolute, made relative to
 // the document's resource context, or moved into that context. With an
 // archive set it stores every resource the tree uses there; with a resource
-// list set it records them in it.
+// list set it records them in it. Alias URLs and files outside every context
+// ("file:" URLs, read where they lie) are left as they are in every mode.
 
 #include "paintdata/Object.h"
 

@@ -3,6 +3,9 @@
 #include "paintdata/PaintDataClasses.h"
 #include "paintdata/resource/ResourceUrlConverter.h"
 
+#include <QUrl>
+
+#include <set>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -16,7 +19,7 @@ namespace {
 class Walk
 {
 public:
-    explicit Walk(ResourceUrlConverter& converter) : m_converter(converter) {}
+    explicit Walk(const std::function<void(std::string&)>& visit) : m_visit(visit) {}
 
     // Walks an owned object as its exact class when that class is one the
     // walk knows, else as the class the member declares.
@@ -43,7 +46,7 @@ public:
         walkExact(object, [](DataObjectBase*) {});
     }
 
-    void url(ByteArray& text) { rewriteResourceUrl(text, m_converter); }
+    void url(ByteArray& text) { m_visit(text); }
 
     // One overload per class with something to visit, bases first.
     void as(DataObjectBase*) {}
@@ -175,7 +178,7 @@ private:
             fallback(object);
     }
 
-    ResourceUrlConverter& m_converter;
+    const std::function<void(std::string&)>& m_visit;
 };
 
 } // namespace
@@ -187,7 +190,27 @@ void rewriteResourceUrl(std::string& url, ResourceUrlConverter& converter)
 
 void rewriteResourceUrls(PaintData::DataObjectBase* root, ResourceUrlConverter& converter)
 {
-    Walk(converter).root(root);
+    visitResourceUrls(root, [&converter](std::string& url) { rewriteResourceUrl(url, converter); });
+}
+
+void visitResourceUrls(PaintData::DataObjectBase* root, const std::function<void(std::string&)>& visit)
+{
+    Walk(visit).root(root);
+}
+
+bool isOutsideFileUrl(const std::string& url)
+{
+    return QUrl(QString::fromStdString(url), QUrl::TolerantMode).scheme() == QLatin1String("file");
+}
+
+std::vector<std::string> outsideFileUrls(PaintData::DataObjectBase* root)
+{
+    std::set<std::string> found;
+    visitResourceUrls(root, [&found](std::string& url) {
+        if (isOutsideFileUrl(url))
+            found.insert(url);
+    });
+    return {found.begin(), found.end()};
 }
 
 } // namespace Zdk

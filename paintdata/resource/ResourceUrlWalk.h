@@ -5,7 +5,9 @@
 // owned objects, owned lists and arrays of value structures, never references
 // to objects owned elsewhere.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Zdk {
 
@@ -19,5 +21,13 @@ class DataObjectBase;
 // once: members rewritten before keep their new text, later ones are untouched.
 void rewriteResourceUrls(PaintData::DataObjectBase* root, ResourceUrlConverter& converter);
 void rewriteResourceUrl(std::string& url, ResourceUrlConverter& converter);
+// The same walk handing each URL member to `visit`, which may change it.
+void visitResourceUrls(PaintData::DataObjectBase* root, const std::function<void(std::string&)>& visit);
+
+// A "file:" URL names a file outside every resource context: documents may
+// read it where it lies, but nothing stores, lists or moves it.
+bool isOutsideFileUrl(const std::string& url);
+// The distinct outside files the tree refers to, sorted; throws std::bad_typeid for a null root.
+std::vector<std::string> outsideFileUrls(PaintData::DataObjectBase* root);
 
 } // namespace Zdk

@@ -327,6 +327,33 @@ TEST_F(ProjectDocuments, NewDocumentTakesTheCreationSettings)
     }
 }
 
+TEST_F(ProjectDocuments, OutsideFilesStayWhereTheyAreAndAreNamedOnOpening)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("scratches.png"));
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not touched");
+    }
+    createSavedProject();
+    const Object material = textureSet(QStringLiteral("wood"));
+    Object bitmap = paint->dataContext()->createObject("DataBitmap");
+    const std::string url = QUrl::fromLocalFile(outside).toString().toStdString();
+    bitmap.setPrimitive("urlToBitmapRes", Primitive(url));
+    paint->undoStack()->push(new EditCommand([material, bitmap] { material.setObject("normalMapBitmap", bitmap); }));
+    ASSERT_TRUE(core->saveProject()) << "an outside file is no resource the save must store";
+    closeProject();
+
+    reopen();
+    EXPECT_FALSE(paint->loadFailed());
+    const Object normal = textureSet(QStringLiteral("wood")).getObject("normalMapBitmap");
+    ASSERT_TRUE(normal.isValid());
+    EXPECT_EQ(normal.getPrimitive("urlToBitmapRes").asString(), url) << "named where it lies, not moved into the project";
+    EXPECT_TRUE(logged(AppLog::Warning, QStringLiteral("refers to files outside it, which are only read: ") + outside));
+    EXPECT_EQ(fileBytes(outside), QByteArray("not touched"));
+}
+
 TEST_F(ProjectDocuments, SelectionNodesStayOffThePaintingUndoStack)
 {
     ASSERT_TRUE(core->newProject());

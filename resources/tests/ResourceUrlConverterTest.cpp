@@ -12,6 +12,7 @@
 #include "paintdata/resource/ResourceErrors.h"
 #include "paintdata/resource/ResourceList.h"
 #include "paintdata/resource/ResourceUrlConverter.h"
+#include "paintdata/resource/ResourceUrlWalk.h"
 #include "paintdata/resource/ResourceVersion.h"
 #include "paintdata/resource/ResourcesManager_.h"
 #include "resources/tests/ResourceTestKinds.h"
@@ -192,6 +193,29 @@ TEST_F(ResourceUrlConverterTest, VersionStoredElsewhereIsCopiedWithoutItsResourc
     toStored.setArchive(project.get());
     toStored.applyTo(t.document);
     EXPECT_EQ(project->readAll(FileUrl::storageUrl(version))->bytes().size(), 4u);
+}
+
+TEST_F(ResourceUrlConverterTest, OutsideFilesAreLeftAsTheyAreAndListedOnce)
+{
+    const QString wood = libraryUrl(QStringLiteral("wood"));
+    const QString outside = QStringLiteral("file:///home/someone/scratches.png");
+    const QString other = QStringLiteral("file:///home/someone/dust.png");
+    for (int mode : {ResourceUrlConverter::Absolute, ResourceUrlConverter::RelativeWhenOwn,
+                     ResourceUrlConverter::MovedAbsolute, ResourceUrlConverter::MovedRelative}) {
+        const Tree t = tree({outside, wood, other, outside, QString(), wood});
+        ResourceList list(projectContext);
+        ResourceUrlConverter converter(mode);
+        converter.setArchive(project.get());
+        converter.setResourceList(&list);
+        EXPECT_NO_THROW(converter.applyTo(t.document)) << mode;
+        const QStringList after = urlsOf(t);
+        EXPECT_EQ(after[0], outside) << mode;
+        EXPECT_EQ(after[2], other) << mode;
+        const bool moved = mode == ResourceUrlConverter::MovedAbsolute || mode == ResourceUrlConverter::MovedRelative;
+        EXPECT_EQ(list.entries().value(QStringLiteral("Zdk::ResourceTesting::TextResource")).size(), moved ? 1 : 0)
+            << "only wood, when it moves";
+        EXPECT_EQ(outsideFileUrls(t.document.rawData()), (std::vector<std::string>{other.toStdString(), outside.toStdString()}));
+    }
 }
 
 TEST_F(ResourceUrlConverterTest, MissingResourceStopsTheWalkWhereItIs)

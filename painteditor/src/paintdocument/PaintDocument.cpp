@@ -16,6 +16,7 @@
 #include "paintdata/model/DataContext.h"
 #include "paintdata/resource/ResourceList.h"
 #include "paintdata/resource/ResourceUrlConverter.h"
+#include "paintdata/resource/ResourceUrlWalk.h"
 #include "paintdata/serializer/PaintDataSerializer.h"
 #include "paintdata/undo/DataEditController.h"
 
@@ -79,6 +80,21 @@ Object unnamedStack(const Object& material)
         if (it->getPrimitive("label").asString().empty())
             return *it;
     return {};
+}
+
+// Names, in the log, the files outside the project that its document refers
+// to: they are read where they lie and never written by the program.
+void reportOutsideFiles(const Object& root)
+{
+    if (root.isNull())
+        return;
+    QStringList files;
+    for (const std::string& url : outsideFileUrls(root.rawData()))
+        files.append(QUrl(QString::fromStdString(url)).toLocalFile());
+    if (!files.isEmpty())
+        AppLog::warning(PaintDocument::logChannel,
+                        tr("This project refers to files outside it, which are only read: %1")
+                            .arg(files.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -223,6 +239,7 @@ void PaintDocument::loadFromArchive(AbstractArchive* archive)
             context_ = std::move(decoded->context);
             upgradeResources_ = std::move(userData.createdResources);
             ResourceUrlConverter(ResourceUrlConverter::Absolute).applyTo(context_->root());
+            reportOutsideFiles(context_->root());
             if (project_ != nullptr) {
                 if (const std::optional<ProjectVersion> saved = project_->versionAtLastSave())
                     AppLog::info(logChannel, tr("Project was last saved with %1 %2")
