@@ -17,6 +17,7 @@
 #include "paintdata/archive/AbstractArchive.h"
 #include "paintdata/archive/ArchiveRegistry.h"
 #include "zdkqt/AlignedByteVector.h"
+#include "zdkqt/helperprocess/HelperProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -323,6 +324,8 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
+    // Opening a project has the helper program check the file first.
+    setenv(Zdk::kHelperPathVariable, ATELION_IMPORT_HELPER, 0);
     int restCount = int(rest.size());
     QCoreApplication app(restCount, rest.data());
     ArchiveRegistry registry;
