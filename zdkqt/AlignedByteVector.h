@@ -13,19 +13,6 @@ namespace Zdk {
 // any SIMD load the image and archive code does on it.
 inline constexpr std::size_t kBufferAlignment = 64;
 
-// Buffers of this size and more are mapped on their own, in huge pages where
-// the system has them: a fresh buffer then costs one page fault per 2 MiB
-// instead of one per 4 KiB, which otherwise makes reading into it several
-// times slower. (Below it, the allocator reuses freed memory, which costs
-// no fault at all.)
-inline constexpr std::size_t kLargeBufferSize = std::size_t(32) << 20;
-
-// Maps `bytes` (at least kLargeBufferSize) of zeroed memory; throws
-// std::bad_alloc.
-void* allocateLargeBuffer(std::size_t bytes);
-// Unmaps memory of allocateLargeBuffer with the same byte count.
-void freeLargeBuffer(void* buffer, std::size_t bytes) noexcept;
-
 // A 64-byte aligned allocator that leaves new elements uninitialised on
 // growth: buffers are filled by a read or a decoder right after they grow, so
 // zeroing them first would only cost a second pass over memory.
@@ -33,7 +20,6 @@ template <class T>
 class UninitializedAlignedAllocator : public boost::alignment::aligned_allocator<T, kBufferAlignment> {
 public:
     using Base = boost::alignment::aligned_allocator<T, kBufferAlignment>;
-    using value_type = T;
 
     template <class U>
     struct rebind {
@@ -44,20 +30,6 @@ public:
     template <class U>
     UninitializedAlignedAllocator(const UninitializedAlignedAllocator<U>&) noexcept
     {
-    }
-
-    T* allocate(std::size_t count)
-    {
-        if (count >= kLargeBufferSize / sizeof(T))
-            return static_cast<T*>(allocateLargeBuffer(count * sizeof(T)));
-        return Base::allocate(count);
-    }
-    void deallocate(T* pointer, std::size_t count) noexcept
-    {
-        if (count >= kLargeBufferSize / sizeof(T))
-            freeLargeBuffer(pointer, count * sizeof(T));
-        else
-            Base::deallocate(pointer, count);
     }
 
     template <class U, class... Args>

@@ -42,28 +42,6 @@ TEST(AlignedByteVectorTest, StorageStaysOn64ByteBoundaryWhileGrowing)
     EXPECT_TRUE(isAligned(AlignedByteVector(v).data()));
 }
 
-// Across the size from which buffers are mapped on their own: the bytes move
-// with the storage, both ends of a large buffer are usable, and a copy of a
-// large buffer is as large.
-TEST(AlignedByteVectorTest, ContentSurvivesGrowingIntoAndOutOfLargeBuffers)
-{
-    AlignedByteVector v(Zdk::kLargeBufferSize - 100);
-    for (std::size_t i = 0; i < v.size(); i += 4093)
-        v[i] = std::uint8_t(i / 4093);
-    v.resize(Zdk::kLargeBufferSize + 4097);
-    EXPECT_TRUE(isAligned(v.data()));
-    for (std::size_t i = 0; i < Zdk::kLargeBufferSize - 100; i += 4093)
-        ASSERT_EQ(v[i], std::uint8_t(i / 4093)) << i;
-    v.front() = 1;
-    v.back() = 2;
-    const AlignedByteVector copy(v);
-    EXPECT_TRUE(isAligned(copy.data()));
-    EXPECT_EQ(copy.front(), 1);
-    EXPECT_EQ(copy.back(), 2);
-    AlignedByteVector small(v.begin(), v.begin() + 10);
-    EXPECT_EQ(small.front(), 1);
-}
-
 TEST(AlignedBufferDeviceTest, StreamsWrittenDataBackThroughQDataStream)
 {
     AlignedByteVector v;
