@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -141,7 +142,9 @@ void BM_ContainerReadList(benchmark::State& state)
     setThroughput(state);
 }
 
-void BM_PlainRead(benchmark::State& state)
+// A fresh buffer per block, as a container read hands out; dropped before
+// the next one, as one-by-one reads drop them, or all kept, as a list read.
+void plainRead(benchmark::State& state, bool keepAll)
 {
     const auto& bytes = entryBytes(state.range(1) * MiB);
     const QString path = benchPath("read.bin");
@@ -150,16 +153,28 @@ void BM_PlainRead(benchmark::State& state)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("file not opened");
+        std::vector<Zdk::AlignedByteVector> kept;
         for (std::int64_t i = 0; i < state.range(0); ++i) {
-            // A fresh buffer per block, as a container read hands out.
             Zdk::AlignedByteVector block(bytes.size());
             if (file.read(reinterpret_cast<char*>(block.data()), qint64(block.size())) != qint64(block.size()))
                 throw std::runtime_error("block not read");
             benchmark::DoNotOptimize(block.data());
+            if (keepAll)
+                kept.push_back(std::move(block));
         }
     }
     QFile::remove(path);
     setThroughput(state);
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    plainRead(state, false);
+}
+
+void BM_PlainReadKeepingAll(benchmark::State& state)
+{
+    plainRead(state, true);
 }
 
 // The entry checksum alone, over bytes already in memory: one pass per entry
@@ -185,6 +200,7 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_PlainWrite)->Apply(sizes);
 BENCHMARK(BM_ContainerWrite)->Apply(sizes);
 BENCHMARK(BM_PlainRead)->Apply(sizes);
+BENCHMARK(BM_PlainReadKeepingAll)->Apply(sizes);
 BENCHMARK(BM_ContainerRead)->Apply(sizes);
 BENCHMARK(BM_ContainerReadList)->Apply(sizes);
 BENCHMARK(BM_ChecksumOnly)->Apply(sizes);

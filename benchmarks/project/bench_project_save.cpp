@@ -247,6 +247,12 @@ void BM_OpenAndReadEntries(benchmark::State& state)
     });
 }
 
+// Opening alone: the part of the reads above that does not depend on how the
+// entries are read (the open has the helper program walk the file first).
+void BM_OpenOnly(benchmark::State& state)
+{
+    openAndRead(state, [](const AbstractArchive&, const QList<QUrl>&) { return std::int64_t(entryCount) * entryBytes; });
+}
 // The same entries read one by one, each checked before the next is read.
 void BM_OpenAndReadEntriesOneByOne(benchmark::State& state)
 {
@@ -304,6 +310,7 @@ void BM_PlainReadReferenceOneByOne(benchmark::State& state)
 BENCHMARK(BM_PlainWriteSyncedReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_IncrementalSaveOneChange)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlainReadReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OpenAndReadEntries)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlainReadReferenceOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
