@@ -159,10 +159,7 @@ PixelFormat withChannels(PixelFormat format, std::uint32_t channels)
     return pixelFormatFromComponents(pixelFormatComponentType(format), channels);
 }
 
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
+using Bitmap = FreeImageBitmap;
 
 // Whether the library can write a small image of the format at all: a build
 // may list a writer that always fails (JPEG-XR here), which a save dialog

@@ -27,10 +27,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("QObject", text);
 }
 
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
+using Bitmap = FreeImageBitmap;
 
 // A copy of a three-channel bitmap with an opaque fourth channel.
 template <class In, class Out, class Component>

@@ -6,6 +6,11 @@
 
 namespace Zdk {
 
+void FreeImageUnloader::operator()(FIBITMAP* bitmap) const
+{
+    FreeImage_Unload(bitmap);
+}
+
 void ensureFreeImageInitialised()
 {
     static const bool initialised = [] {

@@ -41,10 +41,7 @@ FreeImageType freeImageTypeOf(PixelFormat format)
     }
 }
 
-struct BitmapUnloader {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
+using Bitmap = FreeImageBitmap;
 
 Surface viewOfBitmap(FIBITMAP* bitmap, SurfaceLayout layout)
 {
