@@ -16,6 +16,8 @@
 #include <boost/multi_index_container.hpp>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cstdio>
@@ -70,10 +72,28 @@ struct RequestKeyHash {
     }
 };
 
+// What a local file looked like: a failed image is tried again once its file
+// changes. Files in archives change only through the program, with a new
+// version and so a new key.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modified = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo file(url.toLocalFile());
+    return file.exists() ? FileStamp{file.size(), file.lastModified().toMSecsSinceEpoch()} : FileStamp{-2, -2};
+}
+
 struct CacheEntry {
     ContentKey key;
     std::shared_ptr<SurfaceICC> surface;
     SurfaceSize fullSize; // of the image the surface was made from
+    FileStamp failedFile; // of the file an empty surface failed to come from
 
     SurfaceSize size() const { return surface->surface.size(); }
     bool isFullSize() const { return size() == fullSize; }
@@ -172,6 +192,8 @@ struct ImageCache::Impl_ : std::enable_shared_from_this<ImageCache::Impl_> {
     {
         const std::optional<ResourceImage::SurfaceDesc> source = image.tileSource(tile);
         const RequestKey request{contentKey(source), size};
+        if (source)
+            forgetStaleFailure(request.key, source->url.resolvedUrl());
         const Lookup found = lookup(request);
         if (found.hit) {
             ++cacheHit;
@@ -198,6 +220,19 @@ struct ImageCache::Impl_ : std::enable_shared_from_this<ImageCache::Impl_> {
                 startLoad(request, source ? source->url : FileUrl());
         } catch (const std::exception& error) {
             fail(request, QString::fromUtf8(error.what()));
+        }
+    }
+
+    // The empty entry of an image whose file changed since it failed goes,
+    // so the request reads the file again.
+    void forgetStaleFailure(const ContentKey& key, const QUrl& url)
+    {
+        auto& ordered = entries.get<1>();
+        const auto it = ordered.find(EntryOrder{key.words[0], key.words[1], 0, 0});
+        if (it != ordered.end() && it->surface->surface.isEmpty() && it->surface.use_count() == 1
+            && it->failedFile != stampOf(url)) {
+            ordered.erase(it);
+            ++freeSlots;
         }
     }
 
@@ -266,13 +301,14 @@ struct ImageCache::Impl_ : std::enable_shared_from_this<ImageCache::Impl_> {
         ++load;
         const std::weak_ptr<Impl_> weak = weak_from_this();
         const SurfaceSize size = request.size;
+        const FileStamp stamp = stampOf(url.resolvedUrl());
         ondrax::async(ondrax::executorFor(ExecutorKind::SerialPool), [url] { return loadImageContent(url); })
             .then(ondrax::executorFor(ExecutorKind::ThreadPool),
                   [size](ImageContent content) { return decodeImageContent(size, std::move(content)); })
             .recover(queueExecutor(),
-                     [weak, request](ondrax::future<DecodedImage> result) {
+                     [weak, request, stamp](ondrax::future<DecodedImage> result) {
                          if (const auto self = weak.lock())
-                             self->completeLoad(request, std::move(result));
+                             self->completeLoad(request, std::move(result), stamp);
                      })
             .detach();
     }
@@ -299,11 +335,11 @@ struct ImageCache::Impl_ : std::enable_shared_from_this<ImageCache::Impl_> {
             .detach();
     }
 
-    void completeLoad(const RequestKey& request, ondrax::future<DecodedImage> result)
+    void completeLoad(const RequestKey& request, ondrax::future<DecodedImage> result, FileStamp stamp)
     {
         try {
             DecodedImage decoded = std::move(result).get();
-            store(request, std::move(decoded.image), decoded.fullSize);
+            store(request, std::move(decoded.image), decoded.fullSize, stamp);
         } catch (const std::exception& error) {
             fail(request, QString::fromUtf8(error.what()));
         }
@@ -319,13 +355,14 @@ struct ImageCache::Impl_ : std::enable_shared_from_this<ImageCache::Impl_> {
         return waiters;
     }
 
-    void store(const RequestKey& request, std::shared_ptr<SurfaceICC> surface, SurfaceSize fullSize)
+    void store(const RequestKey& request, std::shared_ptr<SurfaceICC> surface, SurfaceSize fullSize,
+               FileStamp stamp = {})
     {
         for (const Waiter& waiter : takeWaiters(request))
             waiter(surface);
         // An entry of this key and size is there already: the slot taken for
         // this computation belongs to nobody, so it goes back.
-        if (!entries.push_front(CacheEntry{request.key, std::move(surface), fullSize}).second) {
+        if (!entries.push_front(CacheEntry{request.key, std::move(surface), fullSize, stamp}).second) {
             ++freeSlots;
             drain();
         }

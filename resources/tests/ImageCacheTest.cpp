@@ -202,6 +202,14 @@ TEST_F(ImageCacheTest, MissingTilesAndDamagedFilesGiveEmptyHandles)
     EXPECT_EQ(cache.statistics().load, 2u); // the tile without file, the damaged file once
     EXPECT_EQ(cache.statistics().cacheHit, 1u);
 
+    // Once the file is mended it is read again.
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Surface mended(SurfaceLayout(3, 3, PF_LUM8), surfaceAlignment);
+    mended.clear();
+    ASSERT_TRUE(saveTextureCache(&damaged, mended, nullptr));
+    damaged.close();
+    EXPECT_EQ(sizeOf(cache.get(broken, kFullSize, UvTile(0, 0))), (SurfaceSize{3, 3}));
+
     ResourceImage* missing = imageAt(QStringLiteral("missing"), folder.filePath(QStringLiteral("nothing.png")));
     EXPECT_FALSE(cache.get(missing, kFullSize, UvTile(0, 0)));
     EXPECT_TRUE(errors().back().startsWith(QStringLiteral("Failed to load image content from file '")));

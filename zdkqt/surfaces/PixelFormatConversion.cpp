@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <type_traits>
 
 namespace Zdk::Surfaces {
 
@@ -149,9 +150,30 @@ void channelRow(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width)
     }
 }
 
+// Three 8-bit channels to four, four pixels per 16-byte load (which stops
+// where fewer than 16 bytes of the row remain).
+template <bool Exchange>
+__attribute__((target("ssse3"))) void threeToFourBytesSsse3(const std::uint8_t* in, std::uint8_t* out,
+                                                              std::uint32_t width)
+{
+    const __m128i order = Exchange ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                   : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    std::uint32_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_or_si128(_mm_shuffle_epi8(pixels, order), opaque));
+    }
+    channelRow<EightBit, 3, 4, Exchange>(in + 3 * x, out + 4 * x, width - x);
+}
+
 template <class Rules>
 PixelRow channelRowOf(std::uint32_t in, std::uint32_t out, bool exchange)
 {
+    if constexpr (std::is_same_v<Rules, EightBit>) {
+        if (in == 3 && out == 4 && Platform::hasCpuFeature(Platform::CpuSsse3))
+            return exchange ? &threeToFourBytesSsse3<true> : &threeToFourBytesSsse3<false>;
+    }
     switch (in * 10 + out) {
     case 12: return &channelRow<Rules, 1, 2, false>;
     case 13: return &channelRow<Rules, 1, 3, false>;
