@@ -151,4 +151,49 @@ std::array<std::uint64_t, 2> MurmurHash3Stream::result() const
     return out;
 }
 
+std::uint32_t murmurHash3_x86_32(const void* data, std::uint64_t length, std::uint32_t seed)
+{
+    constexpr std::uint32_t c1 = 0xcc9e2d51u;
+    constexpr std::uint32_t c2 = 0x1b873593u;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const std::uint64_t blockCount = length / 4;
+    std::uint32_t h = seed;
+    for (std::uint64_t i = 0; i < blockCount; ++i) {
+        std::uint32_t k;
+        std::memcpy(&k, bytes + 4 * i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            k = __builtin_bswap32(k);
+        k *= c1;
+        k = std::rotl(k, 15);
+        k *= c2;
+        h ^= k;
+        h = std::rotl(h, 13);
+        h = h * 5 + 0xe6546b64u;
+    }
+    const unsigned char* tail = bytes + 4 * blockCount;
+    std::uint32_t k = 0;
+    switch (length & 3) {
+    case 3:
+        k ^= std::uint32_t(tail[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        k ^= std::uint32_t(tail[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        k ^= tail[0];
+        k *= c1;
+        k = std::rotl(k, 15);
+        k *= c2;
+        h ^= k;
+    }
+    // The reference code folds in the length as 32 bits.
+    h ^= std::uint32_t(length);
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
 } // namespace Zdk

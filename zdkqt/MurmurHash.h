@@ -13,7 +13,10 @@ inline constexpr std::uint32_t kContentHashSeed = 0xf13a0239u;
 // to 32 bits, so blocks of 2 GiB and more hash their true length.
 void murmurHash3_x64_128(const void* data, std::uint64_t length, std::uint32_t seed, std::uint64_t out[2]);
 
-// The same hash over bytes that arrive piece by piece (a file read in parts,
+// MurmurHash3 x86 32-bit over the little-endian bytes of the data.
+std::uint32_t murmurHash3_x86_32(const void* data, std::uint64_t length, std::uint32_t seed);
+
+// The same 128-bit hash over bytes that arrive piece by piece (a file read in parts,
 // hashed while the next part is read): any split of the bytes gives the value
 // murmurHash3_x64_128 gives for them whole. Pieces that are multiples of 16
 // bytes go straight through the block loop without being buffered.

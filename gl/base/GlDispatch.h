@@ -25,7 +25,7 @@
     X(GenFramebuffers) X(GenSamplers) X(GenTextures) X(GenVertexArrays) X(GenerateMipmap) X(GenerateTextureMipmap)   \
     X(GetActiveUniform) X(GetAttribLocation) X(GetError) X(GetIntegerv) X(GetInternalformativ)                        \
     X(GetProgramInfoLog) X(GetProgramiv) X(GetShaderInfoLog) X(GetShaderiv) X(GetSynciv) X(GetTexImage)              \
-    X(GetTexLevelParameteriv) X(GetTextureImage) X(GetTextureSubImage) X(GetUniformLocation)                          \
+    X(GetTexLevelParameteriv) X(GetTextureImage) X(GetTextureSubImage) X(GetUniformLocation) X(Hint)                  \
     X(InvalidateTexImage) X(LinkProgram) X(MapBuffer) X(MapBufferRange) X(MemoryBarrier) X(NamedBufferSubData)        \
     X(PatchParameteri) X(PixelStorei) X(PointSize) X(PolygonMode) X(PolygonOffset) X(ReadPixels)                      \
     X(SamplerParameterf) X(SamplerParameterfv) X(SamplerParameteri) X(Scissor) X(ShaderSource) X(TexBuffer)          \

@@ -64,6 +64,21 @@ TEST(MurmurHashTest, ReadsUnalignedInput)
     EXPECT_EQ(out[1], 0x9f01ac872184ab62ull);
 }
 
+// Published reference values of MurmurHash3 x86 32-bit (SMHasher).
+TEST(MurmurHashTest, X86ThirtyTwoBitMatchesReferenceValues)
+{
+    const std::string fox = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("", 0, 0), 0u);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("", 0, 1), 0x514e28b7u);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("", 0, 0xffffffffu), 0x81f16f39u);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("test", 4, 0), 0xba6bd213u);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32(fox.data(), fox.size(), 0), 0x2e4ff723u);
+    // One, two and three tail bytes.
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("\x21", 1, 0), 0x72661cf4u);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("\x21\x43", 2, 0), 0xa0f7b07au);
+    EXPECT_EQ(Zdk::murmurHash3_x86_32("\x21\x43\x65", 3, 0), 0x7e4a8634u);
+}
+
 TEST(MurmurHashTest, Finaliser)
 {
     EXPECT_EQ(Zdk::fmix64(0), 0u);
