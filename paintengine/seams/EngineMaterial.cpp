@@ -2,6 +2,8 @@
 
 #include "paintengine/seams/EngineDocument.h"
 
+#include "paintdata/DataDocuments.h"
+
 #include <algorithm>
 
 namespace Zdk::PaintEngine {
@@ -11,6 +13,23 @@ EngineMaterial::EngineMaterial(EngineObjectBase* owner, PaintData::DataObjectBas
 {
     for (EngineObjectBase* o = owner; o && !document_; o = o->owner())
         document_ = dynamic_cast<EngineDocument*>(o);
+    if (const auto* material = dynamic_cast<const PaintData::DataMaterial*>(data))
+        setTiles(uvTileDescriptionOf(*material));
+}
+
+EngineUVTileDescription uvTileDescriptionOf(const PaintData::DataMaterial& material)
+{
+    EngineUVTileDescription d;
+    d.usesUvTiles = material.useUVTiles;
+    d.defaultResolutionLog2 = {material.resolutionLog2.x, material.resolutionLog2.y};
+    for (std::size_t i = 0; i < material.uvTiles.size(); ++i) {
+        const auto& tile = material.uvTiles[i];
+        d.slots.push_back({tile.active,
+                           {tile.indices.x, tile.indices.y},
+                           tile.resolutionOverridden,
+                           {tile.resolutionLog2.x, tile.resolutionLog2.y}});
+    }
+    return d;
 }
 
 void EngineMaterial::setTiles(EngineUVTileDescription tiles)

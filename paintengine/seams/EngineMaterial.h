@@ -9,9 +9,17 @@
 #include <cstdint>
 #include <vector>
 
+namespace Zdk::PaintData {
+class DataMaterial;
+}
+
 namespace Zdk::PaintEngine {
 
 class EngineDocument;
+
+// The UV-tile description a texture set's data gives.
+struct EngineUVTileDescription;
+EngineUVTileDescription uvTileDescriptionOf(const PaintData::DataMaterial& material);
 
 struct EngineUVTileSlot {
     bool present = true;
@@ -28,7 +36,8 @@ struct EngineUVTileDescription {
 
 class EngineMaterial : public EngineObjectBase {
 public:
-    // Takes the first owner that is an engine document.
+    // Takes the first owner that is an engine document; the UV-tile
+    // description comes from the texture set's data when it is one.
     EngineMaterial(EngineObjectBase* owner, PaintData::DataObjectBase* data);
     void postToDocument(const EngineMemberRef&) override {}
 
