@@ -48,6 +48,8 @@ public:
     // Restores an evicted surface; unpacks only when asked (flag 1).
     void makeReady(std::uint32_t flags);
     void release() { --pinCount_; }
+    // Pins without making the storage ready (see makeReady).
+    void pin() { ++pinCount_; }
     void addRef() { ++refCount_; }
     // At zero references the cache takes the surface back.
     void unref();
