@@ -16,12 +16,15 @@
 
 namespace Zdk::PaintEngine {
 
-void postToEngineWorkers(std::function<void()> work)
+ondrax::executor_function engineWorkerExecutor()
 {
     ondrax::executor_function executor = ondrax::executorFor(ondrax::ExecutorKind::ThreadPool);
-    if (!executor)
-        executor = ondrax::default_executor();
-    executor(ondrax::task<void()>(std::move(work)));
+    return executor ? executor : ondrax::default_executor();
+}
+
+void postToEngineWorkers(std::function<void()> work)
+{
+    engineWorkerExecutor()(ondrax::task<void()>(std::move(work)));
 }
 
 namespace {

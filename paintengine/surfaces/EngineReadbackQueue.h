@@ -14,6 +14,7 @@
 
 #include "gl/nylpp/Readback.h"
 #include "gl/nylpp/Texture.h"
+#include "ondrax/executor.h"
 #include "paintdata/archive/CompressedAlignedBuffer.h"
 
 #include <boost/circular_buffer.hpp>
@@ -181,5 +182,6 @@ private:
 // of the engine: the program's Qt pool when the executors are installed,
 // else the futures library's system pool.
 void postToEngineWorkers(std::function<void()> work);
+ondrax::executor_function engineWorkerExecutor();
 
 } // namespace Zdk::PaintEngine

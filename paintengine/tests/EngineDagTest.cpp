@@ -147,8 +147,9 @@ TEST_F(EngineDagTest, StackedDiamondsAreUpdatedOnceEachUpstreamFirst)
     const auto position = [&](EngineDagNodeBase* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
     for (const auto& n : nodes) {
         for (std::uint32_t i = 0; i < n->inputCount(); ++i) {
-            if (EngineDagNodeBase* upstream = n->inputIfAny(i)->sourceNode())
+            if (EngineDagNodeBase* upstream = n->inputIfAny(i)->sourceNode()) {
                 EXPECT_LT(position(upstream), position(n.get()));
+            }
         }
     }
     EXPECT_EQ(queued(), 0u);
