@@ -553,7 +553,9 @@ private:
             const auto index = value<std::uint32_t>();
             const auto type = value<std::uint32_t>();
             const auto length = value<std::uint32_t>();
-            if (key.length == 0 || length == 0 || length > left())
+            // assimp keys properties by their C string: a key with a NUL inside
+            // would be stored under a shorter, possibly empty, name.
+            if (key.length == 0 || std::strlen(key.C_Str()) != key.length || length == 0 || length > left())
                 throw Damaged("a material property is malformed");
             if (type != aiPTI_Float && type != aiPTI_Double && type != aiPTI_String && type != aiPTI_Integer
                 && type != aiPTI_Buffer)

@@ -208,15 +208,19 @@ TEST_F(SceneTransferTest, DamagedBytesAreRefusedOrReadSoundly)
     longer.push_back(0);
     EXPECT_EQ(decoded(longer, error), nullptr);
 
-    // Every byte changed in turn: what is accepted must survive being
-    // written out whole, which reaches every array and index of the scene.
+    // Every byte changed in turn, or cleared (a NUL inside a name): what is
+    // accepted must survive being written out whole, which reaches every array
+    // and index of the scene, and must read back once handed over again.
     int accepted = 0;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        for (const char flip : {'\x01', '\x80', '\xff'}) {
+        for (const char flip : {'\x01', '\x80', '\xff', bytes[at]}) {
             std::vector<char> damaged = bytes;
             damaged[at] = char(damaged[at] ^ flip);
             if (const std::unique_ptr<ImportedScene> scene = decoded(damaged, error)) {
                 EXPECT_FALSE(assbinOf(scene->scene()).isEmpty()) << "byte " << at;
+                std::vector<char> again(encodedSceneSize(*scene));
+                encodeScene(*scene, again.data());
+                EXPECT_NE(decoded(again, error), nullptr) << "byte " << at << ": " << error.toStdString();
                 ++accepted;
             }
         }
