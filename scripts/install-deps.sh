@@ -23,8 +23,8 @@ packages=(
   libassimp-dev assimp-utils
   nlohmann-json3-dev libjsoncpp-dev libtinyxml-dev
   # UV unwrapping library
-  # material engine tests: shader validation, fonts
-  glslang-tools libjpeg-turbo-progs fonts-dejavu-core fonts-urw-base35 libx11-dev
+  # material engine tests: shader validation, fonts and FreeType as the peer that checks glyphs
+  glslang-tools libjpeg-turbo-progs fonts-dejavu-core fonts-urw-base35 libx11-dev libfreetype-dev
   libcgal-dev libcgal-demo libpolyclipping-dev libopenmesh-dev
   libsuitesparse-dev libopenblas-dev liblapack-dev
   libarpack2-dev libarmadillo-dev libembree-dev

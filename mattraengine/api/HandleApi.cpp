@@ -124,7 +124,7 @@ uint32_t mattraHandlePushSetInput(MattraHandle* handle, uint32_t flags, uint32_t
     return MATTRA_BAD_VALUE;  // only reachable for a hint without a value
   uint32_t words[4] = {};
   uint64_t wordCount = 0;
-  bool fontUnreadable = false;
+  std::unique_lock lock(h->commandMutex);
   if (value || type == MATTRA_IMAGE) {
     if (type == MATTRA_IMAGE || type == MATTRA_STRING) {
       std::memcpy(words, &value, sizeof(value));
@@ -132,16 +132,20 @@ uint32_t mattraHandlePushSetInput(MattraHandle* handle, uint32_t flags, uint32_t
     } else if (type == MATTRA_FONT) {
       const auto* font = static_cast<const MattraFontInput*>(value);
       const auto* bytes = static_cast<const uint8_t*>(font->data);
-      words[0] = bytes ? murmurHash3(bytes, font->byteLength, 0) : 0;
+      if (!bytes)
+        return MATTRA_BAD_VALUE;
+      words[0] = murmurHash3(bytes, font->byteLength, 0);
       words[1] = font->faceIndex;
       wordCount = 2;
-      fontUnreadable = !registerFont(*h, words[0], font->faceIndex, bytes, font->byteLength);
+      // Faces are added under the command mutex, where the text nodes look them up.
+      if (!acquireFontFace(h->fonts, h->context, bytes, font->byteLength, true, words[0],
+                           static_cast<int32_t>(font->faceIndex)))
+        return MATTRA_BAD_VALUE;
     } else {
       wordCount = valueWordCount(type);
       std::memcpy(words, value, 4 * wordCount);
     }
   }
-  std::unique_lock lock(h->commandMutex);
   HandleCommand* command = appendCommand(*h);
   if (!command)
     return MATTRA_OUT_OF_MEMORY;
@@ -151,7 +155,7 @@ uint32_t mattraHandlePushSetInput(MattraHandle* handle, uint32_t flags, uint32_t
   std::memcpy(command->set.value, words, sizeof(words));
   command->set.wordCount = wordCount;
   command->set.user = reinterpret_cast<uint64_t>(user);
-  return fontUnreadable ? MATTRA_BAD_VALUE : MATTRA_OK;
+  return MATTRA_OK;
 }
 
 uint32_t mattraHandleStart(MattraHandle* handle, uint32_t flags) {

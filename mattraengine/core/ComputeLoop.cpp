@@ -12,6 +12,7 @@
 #include "mattraengine/nodes/ImageSource.h"
 #include "mattraengine/nodes/NodeDecode.h"
 #include "mattraengine/nodes/Renderers.h"
+#include "mattraengine/nodes/TextNode.h"
 
 #include <GL/glew.h>
 
@@ -107,6 +108,9 @@ TextureRef* renderWithInputs(Handle& h, RenderJob& job, uint32_t a, int depth, u
   } else if (params.decoded && (params.kind == 32 || params.kind == 33)) {
     const ImageDesc out = outputDesc(h, params, singleLevel);
     result = renderImageSource(h, b, params, out);
+  } else if (params.decoded && (params.kind == 34 || params.kind == 35)) {
+    const ImageDesc out = outputDesc(h, params, singleLevel);
+    result = renderTextNode(h, b, params, params.text.backgroundInput ? inputs[0] : nullptr, out);
   } else if (params.decoded && hasRenderer(params.kind)) {
     const ImageDesc out = outputDesc(h, params, singleLevel);
     result = renderNode(b, params, inputs, out);

@@ -6,6 +6,7 @@
 #include "mattraengine/core/Binary.h"
 #include "mattraengine/core/Semaphore.h"
 #include "mattraengine/include/mattra_ogl3.h"
+#include "mattraengine/text/FontCache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,6 @@ struct MattraContext_;
 namespace mattra {
 
 struct RenderJob;
-struct FontCache;
 
 enum NodeFlag : uint16_t {
   NodeInputCountMask = 0x1FFF,
@@ -151,7 +151,7 @@ struct Handle {
   std::mutex resultMutex;
   void** inputUser = nullptr;
   RenderJob* jobs = nullptr;
-  FontCache* fonts = nullptr;
+  FontCache fonts;
 
   uint32_t runFlags = 0;
   CommandList commands;

@@ -178,7 +178,7 @@ void destroyHandle(Handle* h) {
     engineFree(context, h->workerContexts);
   dropAllResults(*h);
   freeAllJobs(*h);
-  releaseFontCache(*h);
+  releaseFontCache(context, h->fonts);
   freeAllCommands(*h);
   if (h->hasThread)
     pthread_join(h->thread, nullptr);

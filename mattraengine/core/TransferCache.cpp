@@ -123,7 +123,7 @@ extern "C" uint32_t mattraHandleTransferCache(MattraHandle* destination, MattraH
     s->budget.use[kind] = 0;
   }
   std::memcpy(d->working.valueArea, d->committed.valueArea, d->committed.valueAreaBytes);
-  moveFonts(*d, *s);
+  transferFontFaces(d->context, d->fonts, s->fonts);
   d->context->currentHandle = nullptr;
   return MATTRA_OK;
 }

@@ -38,7 +38,7 @@ const char* const kCopyChannels = MATTRA_GLSL_HEADER
     "layout(std140) uniform Params { vec4 in0m; mat3 in0tr; };\n"
     MATTRA_GLSL_FETCH
     "void main() {\n"
-    "  vec3 p = vec3(uv, 1.0) * in0tr;\n"
+    "  vec3 p = in0tr * vec3(uv, 1.0);\n"
     "  vec4 t = texture(in0, p.xy);\n"
     "  if (in0m == vec4(0.0, 0.0, 0.0, 1.0)) { color = t; return; }\n"
     "  float v = dot(t, in0m);\n"
@@ -347,6 +347,25 @@ const char* const kDirectionalMapFilter = MATTRA_GLSL_HEADER
     "  color = sum / 8.0;\n"
     "}\n";
 
+// Text over a background through the coverage image tx0; txroi maps output
+// coordinates into it ((uv + txroi.xy) * txroi.zw).
+const char* const kTextOverInput = MATTRA_GLSL_HEADER
+    "uniform sampler2D in0;\nuniform sampler2D tx0;\n"
+    "layout(std140) uniform Params { vec4 in0m; vec4 fcol; vec4 txroi; };\n"
+    MATTRA_GLSL_FETCH
+    "void main() {\n"
+    "  float coverage = texture(tx0, (uv + txroi.xy) * txroi.zw).r;\n"
+    "  color = mix(fetch(in0, uv, in0m), fcol, coverage);\n"
+    "}\n";
+
+const char* const kTextOverColour = MATTRA_GLSL_HEADER
+    "uniform sampler2D tx0;\n"
+    "layout(std140) uniform Params { vec4 bcol; vec4 fcol; vec4 txroi; };\n"
+    "void main() {\n"
+    "  float coverage = texture(tx0, (uv + txroi.xy) * txroi.zw).r;\n"
+    "  color = mix(bcol, fcol, coverage);\n"
+    "}\n";
+
 const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 0 */ {{"inp"}, {}, kCopy},
     /* 1 */ {{"in0"}, {"in0m", "in0tr"}, kCopyChannels},
@@ -378,7 +397,8 @@ const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 32 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d", "s"}, kDirectionalMapFilter},
     /* 33 */ {{"in0"}, {"in0m", "a", "d", "input2alpha"}, kNormalFromHeight},
     /* 34 */ {{"in0"}, {"in0m", "a", "d", "pt"}, kScaledKernel},
-    {}, {},
+    /* 35 */ {{"in0", "tx0"}, {"in0m", "fcol", "txroi"}, kTextOverInput},
+    /* 36 */ {{"tx0"}, {"bcol", "fcol", "txroi"}, kTextOverColour},
     /* 37 */ {{"in0"}, {"in0m", "s", "t"}, kTransform},
     {},
     /* 39 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d"}, kOffsetWarp},

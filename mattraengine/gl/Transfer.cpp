@@ -64,8 +64,8 @@ void drawCopyPass(GlBackend& b, DrawTarget& t, PoolTexture* source, uint32_t sou
     writeMember(b, *slot, 1, 0, m, 16);
     float tr[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     if (transform)
-      for (int r = 0; r < 3; ++r)
-        std::memcpy(&tr[4 * r], transform + 3 * r, 12);
+      for (int c = 0; c < 3; ++c)
+        std::memcpy(&tr[4 * c], transform + 3 * c, 12);
     writeMember(b, *slot, 1, 1, tr, 44);
   }
   static const SamplerState copySampler{0, 0x11, 2, 0, {0, 0, 0, 0}};

@@ -12,6 +12,8 @@ namespace mattra {
 ImageDesc drawableDesc(const GlBackend& backend, const ImageDesc& asked);
 bool initDrawTarget(DrawTarget& target, GlBackend& backend, const ImageDesc& asked, TextureRef* const* exclusions,
                     uint32_t exclusionCount);
+// The transform (three columns of three floats, or null for none) maps the
+// target's texture coordinates to where the source is read.
 void drawCopyPass(GlBackend& backend, DrawTarget& target, PoolTexture* source, uint32_t sourceMask,
                   const float* transform, const SamplerState* sampler);
 void copyChannels(GlBackend& backend, PoolTexture* source, uint32_t sourceMask, PoolTexture* destination,

@@ -102,12 +102,87 @@ uint32_t ref(const uint8_t* r, uint64_t available, uint32_t offset) {
   return offset + 4 <= available ? readLe<uint32_t>(r + offset) : 0;
 }
 
+// True when the value-area slot holds what the host set for an input of this
+// type: only such slots may be read as the host's pointers.
+bool hostValueSlot(const Handle& h, uint32_t slot, uint32_t type) {
+  for (uint32_t i = 0; i < h.view.inputCount; ++i) {
+    const InputRecord r = h.inputRecord(i);
+    if (r.valueIndex == slot && r.valueType() == type)
+      return true;
+  }
+  return false;
+}
+
+// Texts the host hands in are zero-terminated; a scan ends here regardless.
+constexpr uint32_t kMaxTextLength = 1u << 20;
+
+void decodeText(const Handle& h, CodeContext& code, const uint8_t* r, uint64_t available, uint8_t b2, uint8_t b3,
+                uint8_t b4, Stream& s, NodeParams& p) {
+  TextParams& t = p.text;
+  const bool four = p.kind == 35;
+  p.format = static_cast<uint8_t>(bits(b2, 3, 2));
+  p.tiling = bits(b4, 0, 2);
+  t.backgroundInput = bits(b3, 6, 2) == 3;
+  s.seek(t.backgroundInput ? 20 : 16);
+  readSizeAndRegion(s, code, bits(b2, 0, 1), bits(b2, 1, 1), p);
+  const uint64_t slots = code.valueAreaBytes / 4;
+  const uint32_t textWord = ref(r, available, 8), fontWord = ref(r, available, 12);
+  if (bits(b4, 3, 1)) {
+    // A text the host set: a pointer to zero-terminated code points.
+    if (textWord + 2ull <= slots && hostValueSlot(h, textWord, MATTRA_STRING)) {
+      const uint32_t* text = nullptr;
+      std::memcpy(&text, code.valueArea + textWord, sizeof(text));
+      uint32_t count = 0;
+      while (text && count < kMaxTextLength && text[count] != 0)
+        ++count;
+      t.text = text;
+      t.count = count;
+    }
+  } else if (uint64_t(textWord) + 4 <= code.dataSize) {
+    const uint32_t count = readLe<uint32_t>(code.dataBlock + textWord);
+    t.text = reinterpret_cast<const uint32_t*>(code.dataBlock + textWord + 4);
+    t.count = static_cast<uint32_t>(std::min<uint64_t>(count, (code.dataSize - textWord - 4) / 4));
+  }
+  if (bits(b4, 2, 1)) {
+    if (fontWord + 2ull <= slots) {
+      t.fontId = code.valueArea[fontWord];
+      t.faceIndex = static_cast<int32_t>(code.valueArea[fontWord + 1]);
+    }
+  } else if (uint64_t(fontWord) + 8 <= code.dataSize) {
+    t.fontId = readLe<uint32_t>(code.dataBlock + fontWord);
+    t.faceIndex = available >= 8 ? readLe<uint16_t>(r + 6) : 0;
+    t.fontBytes = code.dataBlock + fontWord + 8;
+    t.fontLength = static_cast<uint32_t>(std::min<uint64_t>(code.dataSize - fontWord - 8, UINT32_MAX));
+  }
+  static const float opaqueBlack[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+  const uint32_t background = bits(b3, 6, 2);
+  if (!t.backgroundInput)
+    colour(s, background, four, false, opaqueBlack, t.background);
+  colour(s, bits(b3, 4, 2), four, four, white, t.colour);
+  if (!four) {
+    t.background[3] = t.colour[3] = 1;
+  }
+  static const float identity[4] = {1, 0, 0, 1};
+  colour(s, bits(b3, 2, 2), true, false, identity, t.m);
+  const uint32_t position = bits(b3, 0, 2);
+  if (position == 1) {
+    t.position[0] = s.real();
+    t.position[1] = s.real();
+  } else if (position == 2) {
+    s.word();
+  }
+  t.size = scalar(s, bits(b4, 6, 2), 0.25f);
+  const uint32_t alignment = bits(b4, 4, 2);
+  t.alignment = alignment == 3 ? (s.word(), 0) : static_cast<int32_t>(alignment);
+}
+
 }  // namespace
 
 bool hasRenderer(uint32_t kind) {
   switch (kind) {
   case 2: case 3: case 4: case 5: case 6: case 7: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 24:
-  case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 37: case 38: case 39: case 40: case 41: case 42: case 43:
+  case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 34: case 35: case 37: case 38: case 39: case 40:
+  case 41: case 42: case 43:
     return true;
   default:
     return false;
@@ -410,12 +485,15 @@ void decodeNode(const Handle& h, uint32_t node, CodeContext& code, NodeParams& p
     p.switches[2] = alpha == 1 ? 1 : alpha == 2 ? (scalar(s, 2, 0) != 0) : 0;
     break;
   }
+  case 34:
+  case 35:
+    decodeText(h, code, r, available, b2, b3, b4, s, p);
+    break;
   default:
     p.decoded = false;
     p.format = static_cast<uint8_t>(bits(b2, 0, 2));
     break;
   }
-  (void)ref;
 }
 
 void pruneInputs(Handle& h, uint32_t node, OverrideEntry& entry) {

@@ -41,6 +41,22 @@ struct DistanceParams {
   float distance;
 };
 
+struct TextParams {
+  const uint32_t* text;  // code points (null for none)
+  uint32_t count;
+  uint32_t fontId;
+  int32_t faceIndex;
+  const uint8_t* fontBytes;  // an embedded font, or null for one the host set
+  uint32_t fontLength;
+  bool backgroundInput;
+  float background[4];
+  float colour[4];
+  float m[4];  // m00, m01, m10, m11
+  float position[2];
+  float size;
+  int32_t alignment;
+};
+
 struct NodeParams {
   uint8_t kind;
   uint8_t size;    // log2 width high nibble, log2 height low nibble
@@ -60,6 +76,7 @@ struct NodeParams {
   TransformParams transform;
   DistanceParams distance;
   GeneratedProgramParams program;
+  TextParams text;
 
   uint32_t log2Width() const { return size >> 4; }
   uint32_t log2Height() const { return size & 15; }

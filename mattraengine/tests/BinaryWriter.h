@@ -292,3 +292,71 @@ inline TestNode hslNode(uint8_t log2Size, uint32_t input, float hue, float satur
 }
 
 }  // namespace mattratest
+
+namespace mattratest {
+
+// Appends a text (count, then 32-bit code points) to the data block; returns its offset.
+inline uint32_t addText(BinaryBuilder& b, const std::u32string& text) {
+  const uint32_t offset = uint32_t(b.data.size());
+  putWord(b.data, uint32_t(text.size()));
+  for (char32_t c : text)
+    putWord(b.data, uint32_t(c));
+  return offset;
+}
+
+// Appends an embedded font (id, a spare word, the file bytes) to the data block.
+inline uint32_t addFont(BinaryBuilder& b, uint32_t id, const std::vector<uint8_t>& bytes) {
+  while (b.data.size() % 4)
+    b.data.push_back(0);
+  const uint32_t offset = uint32_t(b.data.size());
+  putWord(b.data, id);
+  putWord(b.data, 0);
+  b.data.insert(b.data.end(), bytes.begin(), bytes.end());
+  while (b.data.size() % 4)
+    b.data.push_back(0);
+  return offset;
+}
+
+struct TextNodeSpec {
+  uint8_t log2Size = 8;
+  bool fourChannels = true;
+  uint32_t textWord = 0;  // data offset, or value slot with textFromSlot
+  bool textFromSlot = false;
+  uint32_t fontWord = 0;  // data offset, or value slot with fontFromSlot
+  bool fontFromSlot = false;
+  int background = -1;    // node index of the background input, -1 for a colour
+  float backgroundColour[4] = {0, 0, 0, 1};
+  float textColour[4] = {1, 1, 1, 1};
+  float position[2] = {0, 0};
+  float size = 0.25f;
+  uint8_t alignment = 0;
+  uint8_t tiling = 0;
+  const float* matrix = nullptr;  // m00, m01, m10, m11; identity when null
+};
+
+inline TestNode textNode(const TextNodeSpec& s) {
+  TestNode n;
+  const uint8_t b3 = uint8_t((s.background >= 0 ? 3 : 1) << 6 | 1 << 4 | (s.matrix ? 1 : 0) << 2 | 1);
+  const uint8_t b4 = uint8_t(s.tiling | (s.fontFromSlot ? 4 : 0) | (s.textFromSlot ? 8 : 0) | s.alignment << 4 | 1 << 6);
+  n.record = {uint8_t(s.fourChannels ? 35 : 34), uint8_t((s.log2Size << 4) | s.log2Size), 0, b3, b4, 0, 0, 0};
+  putWord(n.record, s.textWord);
+  putWord(n.record, s.fontWord);
+  if (s.background >= 0) {
+    putWord(n.record, uint32_t(s.background));
+    n.inputs = {uint32_t(s.background)};
+  } else {
+    for (int c = 0; c < (s.fourChannels ? 4 : 1); ++c)
+      putFloat(n.record, s.backgroundColour[c]);
+  }
+  for (int c = 0; c < (s.fourChannels ? 4 : 1); ++c)
+    putFloat(n.record, s.textColour[c]);
+  if (s.matrix)
+    for (int i = 0; i < 4; ++i)
+      putFloat(n.record, s.matrix[i]);
+  putFloat(n.record, s.position[0]);
+  putFloat(n.record, s.position[1]);
+  putFloat(n.record, s.size);
+  return n;
+}
+
+}  // namespace mattratest

@@ -9,7 +9,6 @@
 #include "mattraengine/nodes/Distance.h"
 #include "mattraengine/nodes/Renderers.h"
 #include "mattraengine/nodes/Transform.h"
-#include "mattraengine/text/FontCache.h"
 
 #include <gtest/gtest.h>
 
@@ -111,17 +110,6 @@ TEST(Processor, CoreCounts) {
   EXPECT_EQ(countFromAffinityMask(0b1011), 3u);
   EXPECT_EQ(countFromAffinityMask(~0ull), 32u);
   EXPECT_GE(processorCount(), 1u);
-}
-
-TEST(Fonts, MurmurHashAndFontRecognition) {
-  EXPECT_EQ(murmurHash3(reinterpret_cast<const uint8_t*>(""), 0, 0), 0u);
-  EXPECT_EQ(murmurHash3(reinterpret_cast<const uint8_t*>("hello"), 5, 0), 0x248bfa47u);
-  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-  std::vector<uint8_t> font((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_FALSE(font.empty());
-  EXPECT_TRUE(isReadableFont(font.data(), uint32_t(font.size()), 0));
-  EXPECT_FALSE(isReadableFont(font.data(), 200, 0));
-  EXPECT_FALSE(isReadableFont(font.data(), uint32_t(font.size()), 1));
 }
 
 TEST(Shaders, EveryBuiltinShaderTextValidates) {

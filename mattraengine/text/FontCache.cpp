@@ -1,7 +1,6 @@
 #include "mattraengine/text/FontCache.h"
 
 #include "mattraengine/core/Binary.h"
-#include "mattraengine/core/Handle.h"
 #include "mattraengine/core/Memory.h"
 
 #include <cstring>
@@ -49,99 +48,97 @@ uint32_t murmurHash3(const uint8_t* data, uint32_t length, uint32_t seed) {
 namespace {
 
 uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
-// An sfnt font (TrueType or CFF flavoured) whose table directory lies inside
-// the bytes, or a collection whose chosen face does.
-bool sfntDirectoryFits(const uint8_t* bytes, uint32_t length, uint32_t offset) {
-  if (uint64_t(offset) + 12 > length)
-    return false;
-  const uint32_t version = be32(bytes + offset);
-  if (version != 0x00010000u && version != 0x4F54544Fu /* OTTO */ && version != 0x74727565u /* true */)
-    return false;
-  const uint32_t tables = be16(bytes + offset + 4);
-  if (tables == 0 || uint64_t(offset) + 12 + 16ull * tables > length)
-    return false;
-  for (uint32_t i = 0; i < tables; ++i) {
-    const uint8_t* entry = bytes + offset + 12 + 16 * i;
-    if (uint64_t(be32(entry + 8)) + be32(entry + 12) > length)
-      return false;
-  }
-  return true;
+// Where the face's table directory starts: 0 for a single font, the
+// collection's entry for the face index otherwise.
+int32_t faceOffsetOf(const uint8_t* bytes, uint32_t length, int32_t faceIndex) {
+  if (length < 12 || isFontSignature(bytes, length))
+    return 0;
+  if (std::memcmp(bytes, "ttcf", 4) != 0)
+    return 0;
+  const uint32_t version = be32(bytes + 4);
+  const uint32_t faces = be32(bytes + 8);
+  if ((version != 0x00010000u && version != 0x00020000u) || faceIndex < 0 || uint32_t(faceIndex) >= faces)
+    return 0;
+  const uint64_t entry = 12 + 4 * uint64_t(faceIndex);
+  if (entry + 4 > length)
+    return 0;
+  const uint32_t offset = be32(bytes + entry);
+  return offset < length && offset <= 0x7FFFFFFFu ? static_cast<int32_t>(offset) : 0;
 }
 
 }  // namespace
 
-bool isReadableFont(const uint8_t* bytes, uint32_t length, uint32_t faceIndex) {
-  if (!bytes || length < 12)
-    return false;
-  if (be32(bytes) == 0x74746366u /* ttcf */) {
-    const uint32_t faces = be32(bytes + 8);
-    if (faceIndex >= faces || 12ull + 4ull * (faceIndex + 1) > length)
-      return false;
-    return sfntDirectoryFits(bytes, length, be32(bytes + 12 + 4 * faceIndex));
+FontFace* acquireFontFace(FontCache& cache, MattraContext_* context, const uint8_t* bytes, uint32_t length, bool copy,
+                          uint32_t id, int32_t faceIndex) {
+  const uint8_t* lent = nullptr;
+  uint32_t lentLength = 0;
+  for (FontFace* face = cache.faces; face; face = face->next) {
+    if (face->id != id)
+      continue;
+    if (face->faceIndex == faceIndex)
+      return face->initialised ? face : nullptr;
+    lent = face->reader.data;
+    lentLength = face->reader.length;
   }
-  return faceIndex == 0 && sfntDirectoryFits(bytes, length, 0);
-}
-
-const FontFace* findFont(const Handle& handle, uint32_t id, uint32_t faceIndex) {
-  if (!handle.fonts)
+  if (!bytes && !lent)
     return nullptr;
-  for (const FontFace* f = handle.fonts->faces; f; f = f->next)
-    if (f->id == id && f->faceIndex == faceIndex)
-      return f;
-  return nullptr;
+  auto* face = static_cast<FontFace*>(engineAllocZeroed(context, sizeof(FontFace), 16));
+  if (!face)
+    return nullptr;
+  face->id = id;
+  face->faceIndex = faceIndex;
+  const uint8_t* data = lent ? lent : bytes;
+  uint32_t size = lent ? lentLength : length;
+  if (copy && !lent) {
+    auto* owned = static_cast<uint8_t*>(engineAlloc(context, length, 64));
+    if (!owned) {
+      engineFree(context, face);
+      return nullptr;
+    }
+    std::memcpy(owned, bytes, length);
+    data = owned;
+    face->ownsData = 1;
+  }
+  // The face offset comes from the caller's bytes; a lent copy holds the same.
+  const int32_t offset = bytes ? faceOffsetOf(bytes, length, faceIndex) : faceOffsetOf(data, size, faceIndex);
+  face->initialised = initFontReader(face->reader, data, size, offset);
+  face->next = cache.faces;
+  cache.faces = face;
+  return face->initialised ? face : nullptr;
 }
 
-bool registerFont(Handle& handle, uint32_t id, uint32_t faceIndex, const uint8_t* bytes, uint32_t length) {
-  if (!isReadableFont(bytes, length, faceIndex))
-    return false;
-  if (findFont(handle, id, faceIndex))
-    return true;
-  if (!handle.fonts) {
-    handle.fonts = engineNew<FontCache>(handle.context);
-    if (!handle.fonts)
-      return false;
-  }
-  auto* face = static_cast<FontFace*>(engineAllocZeroed(handle.context, sizeof(FontFace), 16));
-  auto* copy = static_cast<uint8_t*>(engineAlloc(handle.context, length, 16));
-  if (!face || !copy) {
-    engineFree(handle.context, face);
-    engineFree(handle.context, copy);
-    return false;
-  }
-  std::memcpy(copy, bytes, length);
-  *face = FontFace{handle.fonts->faces, id, faceIndex, copy, length};
-  handle.fonts->faces = face;
-  return true;
-}
-
-void moveFonts(Handle& destination, Handle& source) {
-  if (!source.fonts)
-    return;
-  while (FontFace* face = source.fonts->faces) {
-    source.fonts->faces = face->next;
-    if (findFont(destination, face->id, face->faceIndex) ||
-        (!destination.fonts && !(destination.fonts = engineNew<FontCache>(destination.context)))) {
-      engineFree(source.context, face->bytes);
-      engineFree(source.context, face);
+void transferFontFaces(MattraContext_*, FontCache& target, FontCache& source) {
+  for (FontFace** link = &source.faces; *link;) {
+    FontFace* owner = *link;
+    if (!owner->ownsData) {
+      link = &owner->next;
       continue;
     }
-    face->next = destination.fonts->faces;
-    destination.fonts->faces = face;
+    // The owner and every face reading its bytes move together: none is left
+    // behind pointing at bytes the target handle will free.
+    const uint8_t* bytes = owner->reader.data;
+    for (FontFace** l = &source.faces; *l;) {
+      FontFace* face = *l;
+      if (face->reader.data == bytes) {
+        *l = face->next;
+        face->next = target.faces;
+        target.faces = face;
+      } else {
+        l = &face->next;
+      }
+    }
+    link = &source.faces;
   }
 }
 
-void releaseFontCache(Handle& handle) {
-  if (!handle.fonts)
-    return;
-  while (FontFace* face = handle.fonts->faces) {
-    handle.fonts->faces = face->next;
-    engineFree(handle.context, face->bytes);
-    engineFree(handle.context, face);
+void releaseFontCache(MattraContext_* context, FontCache& cache) {
+  while (FontFace* face = cache.faces) {
+    cache.faces = face->next;
+    if (face->ownsData)
+      engineFree(context, const_cast<uint8_t*>(face->reader.data));
+    engineFree(context, face);
   }
-  engineDelete(handle.context, handle.fonts);
-  handle.fonts = nullptr;
 }
 
 }  // namespace mattra
