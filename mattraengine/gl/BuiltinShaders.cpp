@@ -205,10 +205,10 @@ const char* const kMaskConstant = MATTRA_GLSL_HEADER
   MATTRA_GLSL_HEADER                                                              \
   "uniform sampler2D in0;\nuniform sampler2D in1;\nuniform sampler2D in2;\n"      \
   MATTRA_GLSL_FETCH
-#define MATTRA_GLSL_BLEND_TAIL                                                    \
+#define MATTRA_GLSL_BLEND_MAIN(AMOUNT)                                            \
   "void main() {\n"                                                               \
   "  vec4 bg = fetch(in0, uv, in0m), fg = fetch(in1, uv, in1m);\n"                \
-  "  float amount = flags0.x * (flags0.y > 0.5 ? fetch(in2, uv, in2m).r : 1.0);\n" \
+  "  float amount = " AMOUNT ";\n"                                                 \
   "  vec4 blended = blend(bg, fg);\n"                                             \
   "  if (flags0.z > 0.5) {\n"                                                     \
   "    float a = amount * fg.a;\n"                                                \
@@ -217,42 +217,51 @@ const char* const kMaskConstant = MATTRA_GLSL_HEADER
   "    color = mix(bg, blended, amount);\n"                                       \
   "  }\n"                                                                         \
   "}\n"
+#define MATTRA_GLSL_BLEND_TAIL MATTRA_GLSL_BLEND_MAIN("flags0.x * (flags0.y > 0.5 ? fetch(in2, uv, in2m).r : 1.0)")
+// Without a mask the pass never reads in2.
+#define MATTRA_GLSL_BLEND_TAIL_UNMASKED MATTRA_GLSL_BLEND_MAIN("flags0.x")
 
-const char* const kBlendCopy = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
+#define MATTRA_BLENDCOPY_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n" \
     "vec4 blend(vec4 bg, vec4 fg) { return fg; }\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendCopy = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDCOPY_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendCopyUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDCOPY_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
-const char* const kBlendLinear = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
-    "vec4 blend(vec4 bg, vec4 fg) {\n"
-    "  vec4 c = flags1.x * fg + flags1.y * bg + flags1.z * fg * bg + flags1.w;\n"
-    "  return vec4(c.rgb, fg.a);\n"
+#define MATTRA_BLENDLINEAR_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n" \
+    "vec4 blend(vec4 bg, vec4 fg) {\n" \
+    "  vec4 c = flags1.x * fg + flags1.y * bg + flags1.z * fg * bg + flags1.w;\n" \
+    "  return vec4(c.rgb, fg.a);\n" \
     "}\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendLinear = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDLINEAR_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendLinearUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDLINEAR_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
-const char* const kBlendExtreme = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n"
+#define MATTRA_BLENDEXTREME_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; vec4 flags1; };\n" \
     "vec4 blend(vec4 bg, vec4 fg) { return vec4(flags1.x * max(flags1.x * fg.rgb, flags1.x * bg.rgb), fg.a); }\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendExtreme = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDEXTREME_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendExtremeUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDEXTREME_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
-const char* const kBlendDivide = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
+#define MATTRA_BLENDDIVIDE_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n" \
     "vec4 blend(vec4 bg, vec4 fg) { return vec4(bg.rgb / max(fg.rgb, vec3(1.0 / 65536.0)), fg.a); }\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendDivide = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDDIVIDE_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendDivideUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDDIVIDE_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
-const char* const kBlendOverlay = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
-    "vec4 blend(vec4 bg, vec4 fg) {\n"
-    "  vec3 low = 2.0 * bg.rgb * fg.rgb, high = 1.0 - 2.0 * (1.0 - bg.rgb) * (1.0 - fg.rgb);\n"
-    "  return vec4(mix(low, high, step(0.5, bg.rgb)), fg.a);\n"
+#define MATTRA_BLENDOVERLAY_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n" \
+    "vec4 blend(vec4 bg, vec4 fg) {\n" \
+    "  vec3 low = 2.0 * bg.rgb * fg.rgb, high = 1.0 - 2.0 * (1.0 - bg.rgb) * (1.0 - fg.rgb);\n" \
+    "  return vec4(mix(low, high, step(0.5, bg.rgb)), fg.a);\n" \
     "}\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendOverlay = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDOVERLAY_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendOverlayUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDOVERLAY_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
-const char* const kBlendDifference = MATTRA_GLSL_BLEND_HEAD
-    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n"
+#define MATTRA_BLENDDIFFERENCE_BODY \
+    "layout(std140) uniform Params { vec4 in0m; vec4 in1m; vec4 in2m; vec4 flags0; };\n" \
     "vec4 blend(vec4 bg, vec4 fg) { return vec4(abs(bg.rgb - fg.rgb), fg.a); }\n"
-    MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendDifference = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDDIFFERENCE_BODY MATTRA_GLSL_BLEND_TAIL;
+const char* const kBlendDifferenceUnmasked = MATTRA_GLSL_BLEND_HEAD MATTRA_BLENDDIFFERENCE_BODY MATTRA_GLSL_BLEND_TAIL_UNMASKED;
 
 // The separate alpha pass: colour from the main result (in3), alpha blended.
 const char* const kBlendAlpha = MATTRA_GLSL_HEADER
@@ -366,7 +375,7 @@ const char* const kTextOverColour = MATTRA_GLSL_HEADER
     "  color = mix(bcol, fcol, coverage);\n"
     "}\n";
 
-const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
+const BuiltinProgramSource kPrograms[kProgramSlots] = {
     /* 0 */ {{"inp"}, {}, kCopy},
     /* 1 */ {{"in0"}, {"in0m", "in0tr"}, kCopyChannels},
     /* 2 */ {{"in0"}, {"in0m"}, kMaskFromInput},
@@ -402,12 +411,19 @@ const BuiltinProgramSource kPrograms[kBuiltinPrograms] = {
     /* 37 */ {{"in0"}, {"in0m", "s", "t"}, kTransform},
     {},
     /* 39 */ {{"in0", "in1"}, {"in0m", "in1m", "a", "d"}, kOffsetWarp},
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    /* 64 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendCopyUnmasked},
+    /* 65 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendLinearUnmasked},
+    /* 66 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0", "flags1"}, kBlendExtremeUnmasked},
+    /* 67 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendDivideUnmasked},
+    /* 68 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendOverlayUnmasked},
+    /* 69 */ {{"in0", "in1", "in2"}, {"in0m", "in1m", "in2m", "flags0"}, kBlendDifferenceUnmasked},
 };
 
 }  // namespace
 
 const BuiltinProgramSource* builtinProgramSource(uint32_t program) {
-  if (program >= kBuiltinPrograms || !kPrograms[program].fragment)
+  if (program >= kProgramSlots || !kPrograms[program].fragment)
     return nullptr;
   return &kPrograms[program];
 }

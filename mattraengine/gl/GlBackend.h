@@ -80,6 +80,10 @@ struct ProgramInfo {
 };
 
 constexpr uint32_t kBuiltinPrograms = 64;
+// Programs from 64 on are the engine's own variants of built-in programs
+// (blend passes without a mask, which then sample one texture less).
+constexpr uint32_t kProgramSlots = 72;
+constexpr uint32_t kUnmaskedBlendPrograms = 64;  // variants of programs 6 to 11
 constexpr uint32_t kVertexShaders = 3;
 
 struct CachedProgram {
@@ -90,7 +94,7 @@ struct CachedProgram {
 };
 
 struct ProgramTable {
-  ProgramSlot programs[kBuiltinPrograms];
+  ProgramSlot programs[kProgramSlots];
   uint32_t vertexShaders[kVertexShaders] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   CachedProgram* cacheHead = nullptr;
   uint32_t cacheCount = 0;

@@ -10,7 +10,7 @@
 namespace mattra {
 namespace {
 
-ProgramInfo infos[kBuiltinPrograms];
+ProgramInfo infos[kProgramSlots];
 
 void compile(uint32_t shader, const char* text) {
   const GLint length = static_cast<GLint>(std::strlen(text));
@@ -81,7 +81,7 @@ void setUpProgram(GlBackend& b, ProgramSlot& slot, uint32_t number) {
 const ProgramInfo& programInfo(uint32_t program) { return infos[program]; }
 
 ProgramSlot* getBuiltinProgram(GlBackend& b, uint32_t vertexShader, uint32_t number) {
-  if (number >= kBuiltinPrograms || !builtinProgramSource(number))
+  if (number >= kProgramSlots || !builtinProgramSource(number))
     return nullptr;
   ProgramSlot& slot = b.programs.programs[number];
   if (slot.program == 0xFFFFFFFFu) {

@@ -113,7 +113,9 @@ TextureRef* renderBlend(GlBackend& b, const BlendParams& p, TextureRef* const* i
   TextureRef* main = nullptr;
   if (!skipMain) {
     const ModeRow& row = kModes[p.mode];
-    const uint32_t program = forceProgram6 ? 6 : row.program;
+    const uint32_t modeProgram = forceProgram6 ? 6 : row.program;
+    // Without a mask the pass reads two textures: its variant never samples in2.
+    const uint32_t program = hasMask ? modeProgram : kUnmaskedBlendPrograms + (modeProgram - 6);
     ProgramSlot* slot = getBuiltinProgram(b, 0, program);
     DrawTarget t{};
     if (slot && initDrawTarget(t, b, output, sampled, 3)) {
@@ -130,7 +132,7 @@ TextureRef* renderBlend(GlBackend& b, const BlendParams& p, TextureRef* const* i
           flags1[0] = 1;
         writeMember(b, *slot, program, 4, flags1, 16);
       }
-      bindTextures(b, sampled, 3);
+      bindTextures(b, sampled, hasMask ? 3 : 2);
       bindUniformSlot(b, *slot);
       drawFullScreenTriangle(b);
       finishDrawTarget(t);

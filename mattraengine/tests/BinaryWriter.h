@@ -360,3 +360,19 @@ inline TestNode textNode(const TextNodeSpec& s) {
 }
 
 }  // namespace mattratest
+
+namespace mattratest {
+
+// NormalFromHeight: constant intensity; orientation 0 none, 1 orientation, 2 orientation and flip.
+inline TestNode normalNode(uint8_t log2Size, uint32_t input, float intensity, uint8_t tiling, uint8_t orientation,
+                           bool heightToAlpha) {
+  TestNode n;
+  n.record = {37, uint8_t((log2Size << 4) | log2Size), tiling, uint8_t(1 << 2 | orientation),
+              uint8_t(heightToAlpha ? 1 : 0), 0, 0, 0};
+  putWord(n.record, input);
+  putFloat(n.record, intensity);
+  n.inputs = {input};
+  return n;
+}
+
+}  // namespace mattratest

@@ -648,3 +648,73 @@ TEST_F(GlEngine, BlockCompressedOutputsDecodeToTheirSource) {
     EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
   }
 }
+
+TEST_F(GlEngine, NormalFromHeightAgreesWithCentralDifferences) {
+  // Heights h(x, y) in the red channel of a 64 x 64 host image.
+  auto height = [](int x, int y) { return uint8_t(128 + 100 * std::sin(x * 0.2) * std::cos(y * 0.15)); };
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = &pixels[(size_t(y) * 64 + x) * 4];
+      p[0] = p[1] = p[2] = height(x, y);
+      p[3] = 255;
+    }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  struct HostImage {
+    uint32_t textureName;
+  } host{name};
+  struct Case {
+    const char* what;
+    float intensity;
+    uint8_t tiling, orientation;
+    bool heightToAlpha;
+  };
+  const Case cases[] = {{"clamped", 2.0f, 0, 0, false},
+                        {"tiled", 2.0f, 3, 0, false},
+                        {"flipped, height in alpha", 5.0f, 0, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float fallback[4] = {0, 0, 0, 1};
+    BinaryBuilder b;
+    b.nodes.push_back(imageInputNode(6, 77, fallback));
+    b.nodes.push_back(normalNode(6, 0, c.intensity, c.tiling, c.orientation, c.heightToAlpha));
+    b.outputs.push_back({1, 0x0001, 0, MATTRA_IMAGE, 1});
+    b.inputs.push_back({uint16_t((MATTRA_IMAGE << 12) | 1), 16, 77, {0}});
+    b.defaults = {0, 0};
+    Binary binary = b.build();
+    MattraHandle* h = computeAll(binary, &host);
+    ASSERT_NE(h, nullptr);
+    MattraTextureOutput out{};
+    ASSERT_EQ(mattraHandleGetOutputs(h, 0, 0, 1, &out), MATTRA_OK);
+    const std::vector<uint8_t> normals = readRgba8(out.textureName, 64);
+    // Reference: central differences of the heights (numpy's gradient in the
+    // interior), edges clamped or wrapped; the slope scale is intensity x 2^(6 - 8).
+    auto at = [&](int x, int y) {
+      if (c.tiling) {
+        x = (x + 64) % 64;
+        y = (y + 64) % 64;
+      }
+      return height(std::clamp(x, 0, 63), std::clamp(y, 0, 63)) / 255.0;
+    };
+    const double scale = c.intensity * 0.25;
+    const double flip = c.orientation == 2 ? -1.0 : 1.0;
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const double gx = (at(x + 1, y) - at(x - 1, y)) / 2, gy = (at(x, y + 1) - at(x, y - 1)) / 2;
+        double n[3] = {-2 * gx * scale, -2 * gy * scale * flip, 1};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const uint8_t* p = &normals[(size_t(y) * 64 + x) * 4];
+        for (int ch = 0; ch < 3; ++ch)
+          worst = std::max(worst, std::abs(int(p[ch]) - int(toByte(n[ch] / length * 0.5 + 0.5))));
+        worst = std::max(worst, std::abs(int(p[3]) - int(c.heightToAlpha ? height(x, y) : 255)));
+      }
+    EXPECT_LE(worst, 1);
+    mattraContextTextureRelease(context, &out.textureName);
+    EXPECT_EQ(mattraHandleRelease(h), MATTRA_OK);
+  }
+  glDeleteTextures(1, &name);
+}

@@ -126,7 +126,7 @@ TEST(Shaders, EveryBuiltinShaderTextValidates) {
   };
   EXPECT_TRUE(validate(builtinVertexShader(0), "vert"));
   int checked = 0;
-  for (uint32_t p = 0; p < kBuiltinPrograms; ++p)
+  for (uint32_t p = 0; p < kProgramSlots; ++p)
     if (const BuiltinProgramSource* source = builtinProgramSource(p)) {
       EXPECT_TRUE(validate(source->fragment, "frag")) << "program " << p;
       ++checked;
